@@ -1,0 +1,20 @@
+#pragma once
+// One program line (one editor line) and the label table's record.
+
+#include <cstdint>
+#include <string>
+
+#include "dalib/da_array.h"
+#include "interp/token.h"
+
+struct Command {
+  int32_t id = 0;       // statement id (interp/token.h)
+  std::string text;     // the line as typed, without leading white space, keywords capitalised
+  int32_t level = 0;    // block level: nesting of IF/FOR/WHILE
+  DaArray<Token> tokens{8};
+};
+
+struct Label {
+  char name[32] = {};  // at most 31 characters, without the trailing ':'
+  int32_t commandIndex = 0;
+};

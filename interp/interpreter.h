@@ -1,0 +1,88 @@
+#pragma once
+// The Interpreter record: the program, the run state, the control stacks, the current token and
+// the state of every statement family. One instance lives for the whole process.
+
+#include <cstdint>
+#include <memory>
+
+#include "dalib/da_array.h"
+#include "interp/command.h"
+#include "interp/devices.h"
+#include "interp/file_state.h"
+#include "interp/graphics_state.h"
+#include "interp/shell.h"
+#include "interp/sound_engine.h"
+#include "interp/token.h"
+#include "interp/value.h"
+#include "interp/view.h"
+
+struct ForFrame {
+  uint32_t varKey = 0;  // the loop variable's hash key
+  float limit = 0;      // single precision, as the loop compares
+  float step = 1;
+  int32_t returnIndex = 0;
+};
+
+constexpr int kMaxFor = 8;
+constexpr int kGosubSlots = 1024;
+
+struct Interpreter {
+  // Program (parser)
+  DaArray<Command> commands{8};
+  DaArray<Label> labels{8};
+  char drive = 'A';
+  bool rawLoad = false;
+
+  // Variables
+  Variables variables;
+
+  // Run state (engine)
+  Command* current = nullptr;
+  int32_t nextIndex = -1;  // -1: no program running
+  int32_t lastIndex = -1;  // resume point of GO and STEP
+  ForFrame forStack[kMaxFor];
+  int32_t forDepth = 0;
+  int32_t gosubStack[kGosubSlots] = {};
+  int32_t gosubDepth = 0;
+
+  // Current token (tokenizer)
+  char lineBuffer[256] = {};
+  char tokenText[256] = {};
+  uint32_t tokenHash = 0;
+  const char* cursor = nullptr;
+  int32_t tokenIndex = 0;
+  int32_t tokenType = 0;
+  int32_t keywordId = 0;
+  int32_t functionId = 0;
+  bool dataMode = false;
+
+  // Errors
+  int32_t errorIndex = -1;
+  int32_t errorCode = 0;
+
+  // Console statements
+  char restText[256] = {};
+  bool pendingInput = false;
+  int32_t dataLine = -1;
+  int32_t dataItem = 0;
+  bool paused = false;
+  double sleepUntil = 0;
+  double startTime = 0;
+
+  // Touch state (written by the view)
+  int32_t touchCount = 0, touchX1 = 0, touchY1 = 0, touchX2 = 0, touchY2 = 0;
+
+  double autosaveTime = 0;
+  bool peerWait = false;
+
+  FileState files;
+  GraphicsState gfx;
+
+  // Seams: the output view, the host and the devices. Null objects until the host sets real ones.
+  View* view = nullptr;
+  Shell* shell = nullptr;
+  SoundEngine* sound = nullptr;
+  AccelSource* accel = nullptr;
+  FaceRecognizer* face = nullptr;
+  PeerLink* peer = nullptr;
+};
