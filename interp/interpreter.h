@@ -46,8 +46,11 @@ struct Interpreter {
   int32_t gosubDepth = 0;
 
   // Current token (tokenizer)
+  // NextToken points tokenText at the token's own text (never copied on the hot path); at the end
+  // of the statement it points at "" while type and ids keep their last values.
   char lineBuffer[256] = {};
-  char tokenText[256] = {};
+  const char* tokenText = "";
+  const Token* token = nullptr;  // the token NextToken delivered last (its number is converted)
   uint32_t tokenHash = 0;
   const char* cursor = nullptr;
   int32_t tokenIndex = 0;
