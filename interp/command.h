@@ -8,9 +8,9 @@
 #include "interp/token.h"
 
 struct Command {
-  int32_t id = 0;       // statement id (interp/token.h)
-  std::string text;     // the line as typed, without leading white space, keywords capitalised
-  int32_t level = 0;    // block level: nesting of IF/FOR/WHILE
+  int32_t id = 0;     // statement id (interp/token.h)
+  std::string text;   // the line as typed, without leading white space, keywords capitalised
+  int32_t level = 0;  // block level: nesting of IF/FOR/WHILE
   DaArray<Token> tokens{8};
 };
 

@@ -5,7 +5,11 @@
 void ExecOpen(Interpreter&) {}
 void ExecClose(Interpreter&) {}
 void ExecInputFile(Interpreter&) {}
-int32_t SelectPrintFile(Interpreter&) { return -1; }
+int32_t SelectPrintFile(Interpreter&) {
+  return -1;
+}
 void WriteDataFile(Interpreter&, int32_t, std::string_view) {}
-bool IsPeerFile(Interpreter&, int32_t) { return false; }
+bool IsPeerFile(Interpreter&, int32_t) {
+  return false;
+}
 void CloseAllFiles(Interpreter&) {}

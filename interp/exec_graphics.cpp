@@ -20,5 +20,9 @@ void ExecDrawSprite(Interpreter&) {}
 void ExecSaveSprite(Interpreter&) {}
 void ExecReadPixel(Interpreter&) {}
 void ReleaseAllSprites(Interpreter&) {}
-double SpriteWidth(Interpreter&, int32_t) { return 0; }
-double SpriteHeight(Interpreter&, int32_t) { return 0; }
+double SpriteWidth(Interpreter&, int32_t) {
+  return 0;
+}
+double SpriteHeight(Interpreter&, int32_t) {
+  return 0;
+}

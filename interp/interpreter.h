@@ -52,7 +52,6 @@ struct Interpreter {
   const char* tokenText = "";
   const Token* token = nullptr;  // the token NextToken delivered last (its number is converted)
   uint32_t tokenHash = 0;
-  const char* cursor = nullptr;
   int32_t tokenIndex = 0;
   int32_t tokenType = 0;
   int32_t keywordId = 0;

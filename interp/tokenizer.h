@@ -18,8 +18,22 @@ uint32_t HashName(std::string_view text);
 // The same CRC-32 without upper-casing.
 uint32_t HashExact(std::string_view text);
 
-// Reads one token at interp.cursor into the current-token fields; false when none could be read.
-bool ScanToken(Interpreter& interp);
+// The scanner's state while one line is tokenized. It is kept apart from the interpreter's
+// current-token fields, so that an executor may tokenize a line (READ, INPUT) in mid-statement.
+struct Scanner {
+  const char* cursor = nullptr;  // null once the line is used up
+  char text[256] = {};
+  int32_t length = 0;
+  int32_t type = 0;
+  int32_t keywordId = 0;
+  int32_t functionId = 0;
+  bool dataMode = false;  // "-" starts a number token (DATA items)
+  bool running = false;   // "A:" and "B:" are names, not drive keywords, while a program runs
+};
+
+// Reads one token at scanner.cursor; false when none could be read.
+bool ScanToken(Scanner& scanner);
+extern const NameRow kKeywordTable[];
 // Rebuilds command.tokens from command.text and sets command.id.
 void Tokenize(Interpreter& interp, Command& command);
 // Keywords upper case, function names as the function table writes them, no leading blanks.

@@ -1,0 +1,355 @@
+// Turns one program line into tokens. Execution never re-scans text: executors walk the token
+// list with NextToken/UngetToken.
+#include "interp/tokenizer.h"
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "interp/builtins.h"
+#include "interp/interpreter.h"
+
+const NameRow kKeywordTable[] = {
+    {20, "REM"},
+    {1, "DIM"},
+    {2, "PRINT"},
+    {3, "USING"},
+    {4, "INPUT"},
+    {5, "IF"},
+    {6, "THEN"},
+    {7, "ELSE"},
+    {8, "ENDIF"},
+    {9, "FOR"},
+    {10, "TO"},
+    {11, "STEP"},
+    {12, "NEXT"},
+    {13, "WHILE"},
+    {14, "WEND"},
+    {15, "GOTO"},
+    {16, "GOSUB"},
+    {17, "RETURN"},
+    {18, "END"},
+    {21, "LET"},
+    {22, "AND"},
+    {23, "OR"},
+    {24, "NOT"},
+    {25, "DATA"},
+    {26, "READ"},
+    {27, "RESTORE"},
+    {28, "RANDOMIZE"},
+    {29, "COLOR"},
+    {30, "BCOLOR"},
+    {31, "TCOLOR"},
+    {32, "CLS"},
+    {33, "POINT"},
+    {34, "LINE"},
+    {35, "RECT"},
+    {36, "RRECT"},
+    {37, "CIRCLE"},
+    {38, "ELLIPSE"},
+    {39, "SHAPE"},
+    {40, "TRIANGLE"},
+    {41, "PIECHART"},
+    {42, "TEXTFONT"},
+    {43, "DRAWTEXT"},
+    {48, "RETINA"},
+    {49, "BEGINDRAW"},
+    {50, "ENDDRAW"},
+    {44, "PAUSE"},
+    {45, "SLEEP"},
+    {51, "LOAD"},
+    {52, "SAVE"},
+    {53, "DIR"},
+    {53, "DIRECTORY"},
+    {53, "CATALOGUE"},
+    {54, "A:"},
+    {55, "B:"},
+    {56, "RENAME"},
+    {57, "COPY"},
+    {58, "DELETE"},
+    {59, "LIST"},
+    {60, "EMAIL"},
+    {61, "PASTE"},
+    {62, "AIRPRINT"},
+    {63, "NEW"},
+    {64, "RUN"},
+    {65, "OPEN"},
+    {66, "CLOSE"},
+    {67, "OUTPUT"},
+    {68, "APPEND"},
+    {69, "AS"},
+    {11, "STEP"},
+    {70, "GO"},
+    {71, "PLAY"},
+    {72, "VOLUME"},
+    {73, "PLAYSPEED"},
+    {46, "ACCELCALIBRATE"},
+    {47, "LOCKORIENTATION"},
+    {75, "FACERECOGNIZER"},
+    {76, "LOADSPRITE"},
+    {77, "DRAWSPRITE"},
+    {78, "SAVESPRITE"},
+    {79, "READPIXEL"},
+    {0, nullptr},
+};
+
+namespace {
+
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k)
+      c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+
+template <bool kUpper>
+uint32_t Crc32(std::string_view text) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : text) {
+    if (kUpper && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    crc = kCrcTable[(crc ^ c) & 0xFF] ^ (crc >> 8);
+  }
+  return ~crc;
+}
+
+// The tables' hashes, computed once on first use.
+struct TableHashes {
+  uint32_t keywords[sizeof kKeywordTable / sizeof kKeywordTable[0]];
+  uint32_t functions[128];
+  TableHashes() {
+    for (int i = 0; kKeywordTable[i].text; ++i)
+      keywords[i] = HashExact(kKeywordTable[i].text);
+    for (int i = 0; kFunctionTable[i].text; ++i)
+      functions[i] = HashName(kFunctionTable[i].text);
+  }
+};
+const TableHashes& Hashes() {
+  static const TableHashes hashes;
+  return hashes;
+}
+
+bool IsBlank(unsigned char c) {
+  return c == 9 || c == 10 || c == 13 || c == 32 || c == 0xA0 || c == 0xC2;
+}
+bool IsDelimiter(char c) {
+  return c != 0 && strchr("+-*^/%=;(),><[]:&$", c) != nullptr;
+}
+bool EndsNumber(char c) {
+  return c == 0 || strchr(" ;,+-<>/*%^=()[]", c) != nullptr;
+}
+bool EndsName(char c) {
+  return c == 0 || strchr(" ;,+-<>/*%^=()[]\"", c) != nullptr;
+}
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+void SetText(Scanner& s, const char* text) {
+  s.length = static_cast<int32_t>(strlen(text));
+  memcpy(s.text, text, static_cast<size_t>(s.length) + 1);
+}
+
+// Copies characters up to a terminator (at most 255) into the scanner's text.
+template <typename Ends>
+void CopyRun(Scanner& s, Ends ends) {
+  s.length = 0;
+  while (!ends(*s.cursor) && s.length < 255)
+    s.text[s.length++] = *s.cursor++;
+  s.text[s.length] = 0;
+}
+
+void LookUpName(Scanner& s) {
+  uint32_t h = HashName(std::string_view(s.text, static_cast<size_t>(s.length)));
+  const TableHashes& hashes = Hashes();
+  for (int i = 0; kKeywordTable[i].text; ++i) {
+    if (hashes.keywords[i] != h) continue;
+    int32_t id = kKeywordTable[i].id;
+    if (!s.running || (id != kIdDriveA && id != kIdDriveB)) {
+      s.type = kKeyword;
+      s.keywordId = id;
+      return;
+    }
+  }
+  for (int i = 0; kFunctionTable[i].text; ++i) {
+    if (hashes.functions[i] != h) continue;
+    s.type = kFunction;
+    s.functionId = kFunctionTable[i].id;
+    SetText(s, kFunctionTable[i].text);
+    return;
+  }
+}
+
+}  // namespace
+
+uint32_t HashName(std::string_view text) {
+  return Crc32<true>(text);
+}
+uint32_t HashExact(std::string_view text) {
+  return Crc32<false>(text);
+}
+
+bool ScanToken(Scanner& s) {
+  s.keywordId = 0;
+  s.functionId = 0;
+  if (!s.cursor) {
+    SetText(s, "");
+    return false;
+  }
+  while (IsBlank(static_cast<unsigned char>(*s.cursor)))
+    ++s.cursor;
+  char c = *s.cursor;
+  if (c == '\'') {  // the rest of the line is a comment
+    s.type = kKeyword;
+    s.keywordId = kIdRem;
+    SetText(s, "REM");
+    s.cursor = nullptr;
+    return true;
+  }
+  if (c == '"') {
+    ++s.cursor;
+    s.length = 0;
+    while (*s.cursor && *s.cursor != '"' && s.length < 255)
+      s.text[s.length++] = *s.cursor++;
+    s.text[s.length] = 0;
+    if (*s.cursor == '"') {
+      s.type = kString;
+      ++s.cursor;
+    } else {
+      s.type = kPunctuation;  // an unterminated literal
+      s.cursor = nullptr;
+    }
+    return true;
+  }
+  if (s.dataMode && c == '-') {
+    s.text[0] = '-';
+    ++s.cursor;
+    Scanner rest = s;
+    CopyRun(rest, EndsNumber);
+    s.cursor = rest.cursor;
+    s.length = rest.length < 255 ? rest.length + 1 : 255;
+    memcpy(s.text + 1, rest.text, static_cast<size_t>(s.length - 1));
+    s.text[s.length] = 0;
+    s.type = kNumber;
+    return true;
+  }
+  if (IsDelimiter(c) || c == 0) {  // the end of the text gives an empty punctuation token
+    s.text[0] = c;
+    s.text[1] = 0;
+    s.length = c ? 1 : 0;
+    s.type = kPunctuation;
+    if (c) ++s.cursor;
+    return true;
+  }
+  if (IsDigit(c) || c == '.') {
+    CopyRun(s, EndsNumber);
+    s.type = kNumber;
+    return true;
+  }
+  if (IsLetter(c) || c == '#') {
+    CopyRun(s, EndsName);
+    s.type = kName;
+    LookUpName(s);
+    return true;
+  }
+  SetText(s, "");
+  return false;
+}
+
+void Tokenize(Interpreter& interp, Command& command) {
+  command.tokens.Clear();
+  char scratch[256];
+  size_t n = std::min<size_t>(command.text.size(), 255);
+  memcpy(scratch, command.text.data(), n);
+  scratch[n] = 0;
+  Scanner s;
+  s.cursor = scratch;
+  s.dataMode = interp.dataMode;
+  s.running = interp.nextIndex != -1;
+  while (s.cursor && *s.cursor) {
+    if (!ScanToken(s)) break;
+    if (s.length == 0 && s.type != kString) break;
+    Token* t = command.tokens.Append();
+    t->text.assign(s.text, static_cast<size_t>(s.length));
+    t->hash = HashName(t->text);
+    t->type = s.type;
+    t->keywordId = s.keywordId;
+    t->functionId = s.functionId;
+    if (s.type == kNumber) t->number = atof(s.text);
+    if (command.tokens.Count() == 1 && s.type == kNumber) {  // a line-number label
+      t->type = kKeyword;
+      t->keywordId = kIdLabel;
+    }
+  }
+  DaArray<Token>& tokens = command.tokens;
+  // "END IF" is one statement, with or without a leading label.
+  int first = (tokens.Count() > 0 && tokens[0].keywordId == kIdLabel) ? 1 : 0;
+  if (tokens.Count() >= first + 2 && tokens[first].type == kKeyword && tokens[first].keywordId == kIdEnd &&
+      tokens[first + 1].type == kKeyword && tokens[first + 1].keywordId == kIdIf) {
+    tokens[first].keywordId = kIdEndif;
+    tokens[first + 1].keywordId = 0;
+  }
+  command.id = 0;
+  if (tokens.Count() == 0 || tokens[0].type != kKeyword) return;
+  command.id = tokens[0].keywordId;
+  if (command.id == kIdLabel && tokens.Count() > 1)
+    command.id = tokens[1].type == kKeyword ? tokens[1].keywordId : 0;
+}
+
+void CapitalizeCommandTokens(Interpreter&, Command& command) {
+  std::string& text = command.text;
+  size_t start = 0;
+  while (start < text.size() && IsBlank(static_cast<unsigned char>(text[start])))
+    ++start;
+  size_t p = start;
+  int count = command.tokens.Count();
+  if (count > 0 && command.tokens[0].keywordId == kIdRem) count = 1;
+  for (int i = 0; i < count && p < text.size(); ++i) {
+    const Token& t = command.tokens[i];
+    while (p < text.size() && IsBlank(static_cast<unsigned char>(text[p])))
+      ++p;
+    if (p >= text.size()) break;
+    bool quoted = text[p] == '"' && (t.type == kString || t.type == kPunctuation);
+    if (quoted) ++p;
+    if (t.type == kKeyword) {
+      for (size_t q = p; q < text.size() && IsLetter(text[q]); ++q)
+        text[q] = static_cast<char>(toupper(static_cast<unsigned char>(text[q])));
+    } else if (t.type == kFunction) {
+      for (size_t k = 0; k < t.text.size() && p + k < text.size(); ++k)
+        text[p + k] = t.text[k];
+    }
+    // An apostrophe comment stands for "REM" but is one character in the text.
+    size_t length = (t.keywordId == kIdRem && text[p] == '\'') ? 1 : t.text.size();
+    p += length + ((quoted && t.type == kString) ? 1 : 0);
+  }
+  if (start > 0) text.erase(0, start);
+}
+
+bool NextToken(Interpreter& interp) {
+  const DaArray<Token>& tokens = interp.current->tokens;
+  if (interp.tokenIndex >= 0 && interp.tokenIndex < tokens.Count()) {
+    const Token& t = tokens[interp.tokenIndex++];
+    interp.token = &t;
+    interp.tokenText = t.text.c_str();
+    interp.tokenHash = t.hash;
+    interp.tokenType = t.type;
+    interp.keywordId = t.keywordId;
+    interp.functionId = t.functionId;
+    return true;
+  }
+  interp.tokenText = "";
+  ++interp.tokenIndex;
+  return false;
+}
+
+void UngetToken(Interpreter& interp) {
+  --interp.tokenIndex;
+}
