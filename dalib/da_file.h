@@ -1,0 +1,44 @@
+#pragma once
+// DaFile: every file the system touches. Relative names live in the documents directory; reads
+// fall back to the read-only resources shipped with the application. Failures throw DaError.
+// A name with three or more '/' or '\' is a full path and is used unchanged.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+// Where relative names live, and where read-only resources are found. Set once by the host
+// before the first file is touched; the documents directory defaults to
+// $XDG_DATA_HOME/brindle (~/.local/share/brindle) and is created on first use.
+void DaFileSetDocumentsDir(const char* dir);
+void DaFileSetResourcesDir(const char* dir);
+const std::string& DaFileDocumentsDir();  // with a trailing '/'
+
+bool DaFileIsFullPath(const char* name);
+std::string DaFilePath(const char* name);
+bool DaFileExists(const char* name);                      // documents directory only
+std::optional<std::string> DaFileFind(const char* name);  // documents, then resources
+
+int DaFileOpenRead(const char* name);
+int DaFileOpenWrite(const char* name, bool append);
+void DaFileClose(int& fd);
+void DaFileRead(int fd, void* buffer, int32_t count);
+void DaFileWrite(int fd, const void* buffer, int32_t count);
+int32_t DaFileLength(int fd);
+int32_t DaFileSize(const char* name);
+
+// The whole file into a new buffer of size + 4 bytes, the last four zero; returns the size.
+int32_t DaFileLoad(const char* name, std::unique_ptr<char[]>& buffer);
+// Writes the whole file through a temporary file renamed over the target, so a failure leaves
+// the previous contents in place.
+void DaFileSave(const char* name, const void* data, int32_t count);
+
+bool DaFileRename(const char* from, const char* to);  // true when the rename failed
+bool DaFileCopy(const char* from, const char* to);    // true on success
+void DaFileDelete(const char* name);
+// Position of the last '.', or -1.
+int32_t DaFileExtension(const char* name);
+
+// Throws the DaError for the current errno (2, 12, 13 as they are, anything else 5).
+[[noreturn]] void DaFileRaiseErrno();
