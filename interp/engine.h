@@ -17,8 +17,14 @@ int Dispatch(Interpreter& interp, Command& command);
 void EndRun(Interpreter& interp);
 void BreakRun(Interpreter& interp);
 
-// A line committed at the console (the view's input line) when no program waits for it.
+// A line committed at the console's input line. It answers an INPUT typed at the console, or,
+// when no program runs, is executed at once or entered as a numbered line.
 void ImmediateLine(Interpreter& interp, std::string_view line);
 // Completes a program's INPUT: echo the typed line, assign it.
 void CompleteInput(Interpreter& interp);
 void AssignFromText(Interpreter& interp, const char* text);
+// Tokenizes and dispatches a statement built at run time, keeping the current command and token.
+void DispatchText(Interpreter& interp, const char* text);
+
+// Wall-clock time in seconds since 1970.
+double Now();

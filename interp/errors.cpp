@@ -22,8 +22,10 @@ const char* ErrorMessage(const Interpreter& interp) {
 
 void RaiseError(Interpreter& interp, int32_t code) {
   if (interp.view) interp.view->AbortInput(false);
+  interp.immediateInput = false;
   interp.pendingInput = false;
   interp.errorCode = code;
+  ++interp.raisedCount;
   if (interp.view) {
     interp.view->Print("ERROR: ");
     interp.view->Print(ErrorMessage(code));

@@ -61,6 +61,7 @@ struct Interpreter {
   // Errors
   int32_t errorIndex = -1;
   int32_t errorCode = 0;
+  uint32_t raisedCount = 0;  // errors reported so far: tells a reported error from a silent signal
 
   // Console statements
   char restText[256] = {};
@@ -76,6 +77,14 @@ struct Interpreter {
 
   double autosaveTime = 0;
   bool peerWait = false;
+
+  // Immediate mode: the record of the last line typed at the console (stable while current may
+  // point at it), and whether it was an INPUT still waiting for its line.
+  Command immediate;
+  bool immediateInput = false;
+  // A statement built at run time (INPUT's and READ's assignments), reused to save allocations.
+  Command scratch;
+  int32_t scratchDepth = 0;
 
   FileState files;
   GraphicsState gfx;

@@ -13,4 +13,6 @@ class Shell {
   virtual void DisplayBreakMessage(int32_t /*commandIndex*/) {}
   // A program only advances while its output is shown.
   virtual bool OutputVisible() const { return true; }
+  // The periodic automatic save while no program runs (the program and the terminal colours).
+  virtual void SaveCodeAndSettings() {}
 };

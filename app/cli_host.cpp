@@ -1,0 +1,230 @@
+// The command line's host. All of the stdin/stdout logic lives here: stdin lines feed INPUT,
+// release PAUSE and listing pages, and are the console's typed commands; SIGINT is the user's
+// break; terminal text goes to stdout, fully buffered and flushed whenever Brindle waits.
+#include "app/cli_host.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/headless_view.h"
+#include "dalib/da_log.h"
+#include "interp/engine.h"
+#include "interp/errors.h"
+#include "interp/interpreter.h"
+#include "interp/parser.h"
+
+namespace {
+
+volatile sig_atomic_t g_breakRequested = 0;
+
+void OnInterrupt(int) {
+  g_breakRequested = 1;
+}
+
+void InstallBreakHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns so the break is served at once
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool TakeBreak() {
+  if (!g_breakRequested) return false;
+  g_breakRequested = 0;
+  return true;
+}
+
+// Lines of stdin, read with read(2) so that SIGINT interrupts a wait.
+class StdinLines {
+ public:
+  enum class Result { kLine, kEnd, kBreak };
+  Result Next(std::string& line) {
+    line.clear();
+    for (;;) {
+      size_t nl = buffer_.find('\n', scanned_);
+      if (nl != std::string::npos) {
+        line.assign(buffer_, 0, nl);
+        buffer_.erase(0, nl + 1);
+        scanned_ = 0;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return Result::kLine;
+      }
+      scanned_ = buffer_.size();
+      if (ended_) {
+        if (buffer_.empty()) return Result::kEnd;
+        line.swap(buffer_);  // a last line without a line break
+        scanned_ = 0;
+        return Result::kLine;
+      }
+      if (TakeBreak()) return Result::kBreak;
+      char chunk[4096];
+      ssize_t n = read(0, chunk, sizeof chunk);
+      if (n > 0)
+        buffer_.append(chunk, static_cast<size_t>(n));
+      else if (n == 0 || errno != EINTR)
+        ended_ = true;
+    }
+  }
+
+ private:
+  std::string buffer_;
+  size_t scanned_ = 0;
+  bool ended_ = false;
+};
+
+class CliShell final : public Shell {
+ public:
+  explicit CliShell(std::string file) : file_(std::move(file)) {}
+  void DisplayCodeError(int32_t code, int32_t commandIndex) override {
+    failed = true;
+    if (file_.empty() || commandIndex < 0) return;
+    fflush(stdout);
+    fprintf(stderr, "%s:%d: %s\n", file_.c_str(), commandIndex + 1, ErrorMessage(code));
+  }
+  bool failed = false;
+
+ private:
+  std::string file_;
+};
+
+// One interpreter with its headless view and shell, set up from the options.
+struct Session {
+  explicit Session(const CliOptions& options, std::string file)
+      : view(interp, stdout, options.width, options.height), shell(std::move(file)) {
+    interp.view = &view;
+    interp.shell = &shell;
+    InitInterpreter(interp);
+    if (options.hasSeed) srand(options.seed);
+  }
+  Interpreter interp;
+  HeadlessView view;
+  CliShell shell;
+  StdinLines stdinLines;
+};
+
+FILE* g_logFile = nullptr;
+
+void SetUpProcess(const CliOptions& options) {
+  static char buffer[1 << 16];
+  setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  InstallBreakHandler();
+  if (options.log == "-") {
+    DaSetLogSink(stderr);
+  } else if (!options.log.empty()) {
+    g_logFile = fopen(options.log.c_str(), "w");
+    if (g_logFile) DaSetLogSink(g_logFile);
+  }
+}
+
+void FinishProcess() {
+  fflush(stdout);
+  DaSetLogSink(nullptr);
+  if (g_logFile) fclose(g_logFile);
+}
+
+bool Listing(const Interpreter& interp) {
+  return interp.files.listPaging || interp.files.dirPaging;
+}
+
+// Waits out a SLEEP in short naps so that a break is served promptly.
+void Nap(const Interpreter& interp) {
+  fflush(stdout);
+  double left = interp.sleepUntil - Now();
+  if (left > 0) usleep(static_cast<useconds_t>(std::fmin(left, 0.05) * 1e6));
+}
+
+bool Sleeping(const Interpreter& interp) {
+  return interp.sleepUntil != 0 && Now() < interp.sleepUntil;
+}
+
+// Runs the program (or listing) until it ends or waits for nothing. stdinEnded tells what end of
+// input means: in `run` it breaks; in `console` a pending INPUT breaks and a PAUSE is released.
+// Returns true when the user broke the run.
+bool Drive(Session& s) {
+  Interpreter& interp = s.interp;
+  std::string line;
+  while (IsRunning(interp) || Listing(interp)) {
+    if (TakeBreak()) {
+      BreakRun(interp);
+      return true;
+    }
+    if (s.view.IsInputing()) {
+      auto result = s.stdinLines.Next(line);
+      if (result != StdinLines::Result::kLine) {
+        BreakRun(interp);
+        return true;
+      }
+      s.view.Commit(line);
+    } else if (interp.paused) {
+      fflush(stdout);
+      auto result = s.stdinLines.Next(line);  // a line is the touch; end of input releases at once
+      if (result == StdinLines::Result::kBreak) {
+        BreakRun(interp);
+        return true;
+      }
+      interp.paused = false;
+    } else if (Sleeping(interp)) {
+      Nap(interp);
+    } else {
+      RunSlice(interp);
+      // A run that cannot advance (an empty program list) waits like any other for the break.
+      if (IsRunning(interp) && !interp.current) Nap(interp);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunProgramFile(const CliOptions& options) {
+  std::ifstream in(options.file, std::ios::binary);
+  if (!in) {
+    fprintf(stderr, "brindle: cannot read %s: %s\n", options.file.c_str(), strerror(errno));
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  SetUpProcess(options);
+  auto session = std::make_unique<Session>(options, options.file);
+  ParseTextToCommands(session->interp, text.str());
+  StartRun(session->interp);
+  bool broke = Drive(*session);
+  FinishProcess();
+  if (session->shell.failed) return 1;
+  return broke ? 2 : 0;
+}
+
+int RunConsole(const CliOptions& options) {
+  SetUpProcess(options);
+  auto session = std::make_unique<Session>(options, "");
+  Interpreter& interp = session->interp;
+  std::string line;
+  for (;;) {
+    Drive(*session);
+    if (TakeBreak()) {
+      BreakRun(interp);
+      continue;
+    }
+    if (!session->view.IsInputing()) session->view.Input(false);
+    auto result = session->stdinLines.Next(line);
+    if (result == StdinLines::Result::kEnd) break;
+    if (result == StdinLines::Result::kBreak) {
+      BreakRun(interp);
+      continue;
+    }
+    session->view.Commit(line);
+  }
+  FinishProcess();
+  return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The command line, parsed into one record: `brindle [run FILE | console] [options]`.
+
+#include <string>
+
+struct CliOptions {
+  enum class Mode { kDefault, kRun, kConsole };
+  Mode mode = Mode::kDefault;
+  std::string file;       // the program of `run`
+  std::string documents;  // --documents DIR; empty: $XDG_DATA_HOME/brindle
+  int width = 768;        // --size WxH, points
+  int height = 1024;
+  double scale = 2;      // --scale S
+  bool hasSeed = false;  // --seed N
+  unsigned seed = 0;
+  std::string screenshot;  // --screenshot FILE.png, written when the run or session ends
+  std::string log;         // --log FILE ("-" for stderr); empty: the log is off
+  std::string paste;       // --paste FILE: the clipboard's text
+  bool noSound = false;    // --no-sound
+};
+
+// Fills options from argv; false with a message in error for a bad command line.
+bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& error);
+extern const char* const kCliUsage;

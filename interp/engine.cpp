@@ -1,0 +1,257 @@
+// The engine: a run is driven in time slices of at most 32 commands or 0.125 s, and a slice stops
+// early after any command that may need the screen to update.
+#include "interp/engine.h"
+
+#include <sys/time.h>
+
+#include <ctime>
+
+#include "dalib/da_log.h"
+#include "interp/errors.h"
+#include "interp/executors.h"
+#include "interp/interpreter.h"
+#include "interp/parser.h"
+#include "interp/tokenizer.h"
+#include "interp/variables.h"
+
+namespace {
+
+constexpr int kSliceCommands = 32;
+constexpr double kSliceSeconds = 0.125;
+
+// Null seams: a headless interpreter without a host still runs (reads 0, draws nothing).
+class NullView final : public View {
+ public:
+  void Print(std::string_view) override {}
+  void ClearTTY() override {}
+  int MaxLines() const override { return 0; }
+  void SetNeedsDisplay() override {}
+  void Input(bool) override {}
+  void Input2() override {}
+  bool IsInputing() const override { return false; }
+  const char* GetInput() const override { return ""; }
+  void AbortInput(bool) override {}
+  int InputLine() const override { return -1; }
+  void ClearGfx() override {}
+  void SetTextColor(float, float, float) override {}
+  void SetBkColor(float, float, float) override {}
+  void SetColor(float, float, float, float) override {}
+  Rgba TextColor() const override { return {}; }
+  Rgba BackColor() const override { return {}; }
+  Rgba DrawColor() const override { return {}; }
+  void ResetTouches() override {}
+  void LockOrientation() override {}
+  void UnlockOrientation() override {}
+  double ScreenWidth() const override { return 768; }
+  double ScreenHeight() const override { return 1024; }
+  bool IsLandscape() const override { return false; }
+};
+
+// Statements after which a slice may go on with the next command; every other one ends it.
+constexpr bool IsPipelined(int32_t id) {
+  switch (id) {
+    case kIdIf:
+    case kIdThen:
+    case kIdElse:
+    case kIdEndif:
+    case kIdFor:
+    case kIdStep:
+    case kIdNext:
+    case kIdWhile:
+    case kIdWend:
+    case kIdPlay:
+    case kIdSleep:
+    case kIdPoint:
+    case kIdLine:
+    case kIdRect:
+    case kIdRRect:
+    case kIdCircle:
+    case kIdEllipse:
+    case kIdDrawSprite:
+    case kIdReadPixel:
+    case kIdShape:
+    case kIdPieChart:
+    case kIdTextFont:
+    case kIdDrawText:
+    case kIdColor:
+    case kIdTColor:
+    case kIdBColor:
+    case kIdCls:
+    case kIdBeginDraw:
+    case kIdAssign:
+    case kIdRem:
+    case kIdPrint:
+    case kIdLet:
+    case kIdGoto:
+    case kIdGosub:
+    case kIdReturn:
+    case kIdLabel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A cheap monotonic clock for the slice limit.
+double Monotonic() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void StopDevices(Interpreter& interp) {
+  interp.face->Stop();
+  CloseAllFiles(interp);
+}
+
+}  // namespace
+
+double Now() {
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
+}
+
+void InitInterpreter(Interpreter& interp) {
+  static NullView nullView;
+  static Shell nullShell;
+  static SoundEngine nullSound;
+  static AccelSource nullAccel;
+  static FaceRecognizer nullFace;
+  static PeerLink nullPeer;
+  if (!interp.view) interp.view = &nullView;
+  if (!interp.shell) interp.shell = &nullShell;
+  if (!interp.sound) interp.sound = &nullSound;
+  if (!interp.accel) interp.accel = &nullAccel;
+  if (!interp.face) interp.face = &nullFace;
+  if (!interp.peer) interp.peer = &nullPeer;
+  interp.nextIndex = -1;
+  interp.lastIndex = -1;
+  interp.errorCode = 0;
+  interp.drive = 'A';
+  interp.pendingInput = interp.rawLoad = interp.paused = false;
+  interp.files.listPaging = interp.files.dirPaging = false;
+  interp.gfx.batchDrawing = false;
+  interp.autosaveTime = 0;
+  interp.dataLine = -1;
+  interp.dataItem = 0;
+  srand(static_cast<unsigned>(time(nullptr)));
+  interp.view->UnlockOrientation();
+  interp.startTime = Now();
+}
+
+bool IsRunning(const Interpreter& interp) {
+  return interp.nextIndex != -1;
+}
+
+void StartRun(Interpreter& interp) {
+  interp.nextIndex = 0;
+  interp.current = nullptr;
+  interp.pendingInput = false;
+  interp.immediateInput = false;
+  interp.forDepth = 0;
+  interp.gosubDepth = 0;
+  interp.errorCode = 0;
+  ClearVariables(interp);
+  interp.dataLine = -1;
+  interp.dataItem = 0;
+  interp.touchCount = interp.touchX1 = interp.touchY1 = interp.touchX2 = interp.touchY2 = 0;
+  interp.view->ResetTouches();
+  interp.paused = false;
+  interp.sleepUntil = 0;
+  interp.dataMode = false;
+  interp.rawLoad = false;
+  interp.files.listPaging = interp.files.dirPaging = false;
+  interp.gfx.batchDrawing = false;
+  interp.startTime = Now();
+  interp.sound->StopAllMusic();
+  StopDevices(interp);
+  ReleaseAllSprites(interp);
+  ScanLabels(interp);
+  interp.view->ClearTTY();
+  interp.view->ClearGfx();
+  interp.view->UnlockOrientation();
+}
+
+void RunSlice(Interpreter& interp) {
+  if (interp.files.listPaging || interp.files.dirPaging) {
+    if (!interp.paused) ContinueListing(interp);
+    return;
+  }
+  if (!IsRunning(interp) || !interp.current) return;
+  double t0 = Monotonic();
+  for (int n = 0; n < kSliceCommands; ++n) {
+    const Command* previous = interp.current;
+    Step(interp);
+    if (!interp.current) return;
+    if (Monotonic() - t0 > kSliceSeconds) {
+      DaLog("Code.Tick: pipeline timeout break after %d executed commands.", n);
+      return;
+    }
+    if (!previous || !IsPipelined(previous->id)) {
+      DaLog("Code.Tick: pipeline break after %d executed commands.", n);
+      return;
+    }
+  }
+}
+
+void Step(Interpreter& interp) {
+  if (!IsRunning(interp)) {
+    if (interp.autosaveTime == 0) {
+      interp.autosaveTime = Now();
+    } else if (Now() > interp.autosaveTime + 120) {
+      interp.shell->SaveCodeAndSettings();
+      interp.autosaveTime = Now();
+    }
+  }
+  if (!interp.shell->OutputVisible()) return;
+  if (interp.sleepUntil != 0) {
+    if (Now() < interp.sleepUntil) return;
+    interp.sleepUntil = 0;
+  }
+  if (interp.errorCode != 0) return;
+  for (;;) {
+    if (interp.paused || interp.view->IsInputing()) return;
+    if (interp.peerWait) return;
+    if (interp.nextIndex < 0) return;
+    if (interp.nextIndex >= interp.commands.Count()) {
+      interp.lastIndex = -1;
+      EndRun(interp);
+      return;
+    }
+    interp.lastIndex = interp.nextIndex;
+    Command& command = interp.commands[interp.nextIndex++];
+    if (Dispatch(interp, command) == 0) return;
+  }
+}
+
+void EndRun(Interpreter& interp) {
+  interp.gfx.batchDrawing = false;
+  interp.peerWait = false;
+  if (!IsRunning(interp)) return;
+  interp.nextIndex = -1;
+  StopDevices(interp);
+  if (interp.errorCode == 0) interp.view->Print("OK\n");
+  interp.view->UnlockOrientation();
+  interp.view->SetNeedsDisplay();
+}
+
+void BreakRun(Interpreter& interp) {
+  interp.gfx.batchDrawing = false;
+  interp.sound->StopAllMusic();
+  if (interp.files.listPaging || interp.files.dirPaging) EndListing(interp);
+  interp.view->AbortInput(false);
+  // An INPUT cut short by the break has no line to complete.
+  interp.pendingInput = false;
+  interp.immediateInput = false;
+  interp.view->Print("\nBREAK\n");
+  if (!IsRunning(interp)) return;
+  int32_t i = interp.nextIndex;
+  if (i > 0 && i < interp.commands.Count()) {
+    int32_t id = interp.commands[i - 1].id;
+    if (id == kIdInput || id == kIdSleep) --i;
+  }
+  if (i < 0) i = 0;
+  interp.nextIndex = -1;
+  interp.shell->DisplayBreakMessage(i);
+}

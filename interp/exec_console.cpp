@@ -1,0 +1,339 @@
+// Console statements: PRINT (with USING), INPUT, DATA/READ/RESTORE, RANDOMIZE, PAUSE, SLEEP.
+// INPUT and READ store nothing themselves: they build an assignment statement and dispatch it,
+// so every rule of assignments applies to them unchanged.
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "dalib/da_string.h"
+#include "interp/engine.h"
+#include "interp/errors.h"
+#include "interp/evaluator.h"
+#include "interp/executors.h"
+#include "interp/interpreter.h"
+#include "interp/parser.h"
+#include "interp/tokenizer.h"
+
+namespace {
+
+constexpr int32_t kConsole = -1;
+constexpr const char* kPauseText = "[<< Paused, Touch Screen to Continue >>]";
+
+bool AtEnd(const Interpreter& interp) {
+  return interp.tokenIndex >= interp.current->tokens.Count();
+}
+
+bool IsPunctuation(const Interpreter& interp, char c) {
+  return interp.tokenType == kPunctuation && interp.tokenText[0] == c && interp.tokenText[1] == 0;
+}
+
+bool IsFileToken(const Interpreter& interp) {
+  return interp.tokenType == kName && interp.tokenText[0] == '#';
+}
+
+void OutputText(Interpreter& interp, int32_t file, std::string_view text) {
+  if (file == kConsole) {
+    interp.view->Print(text);
+  } else if (!text.empty()) {
+    WriteDataFile(interp, file, text);
+  }
+}
+
+// Evaluates an argument that must be there: the silent empty-expression signal becomes a
+// reported "Types Mismatch". False when the caller must stop.
+bool EvaluateRequired(Interpreter& interp, Value& value) {
+  uint32_t before = interp.raisedCount;
+  Evaluate(interp, value);
+  if (!interp.errorCode) return true;
+  if (interp.raisedCount == before) RaiseError(interp, kErrTypeMismatch);
+  return false;
+}
+
+// Appends the remaining tokens' texts to restText without moving the token cursor.
+void CollectRest(Interpreter& interp) {
+  size_t n = 0;
+  const DaArray<Token>& tokens = interp.current->tokens;
+  for (int32_t i = interp.tokenIndex < 0 ? 0 : interp.tokenIndex; i < tokens.Count(); ++i) {
+    const std::string& t = tokens[i].text;
+    size_t take = std::min(t.size(), sizeof interp.restText - 1 - n);
+    memcpy(interp.restText + n, t.data(), take);
+    n += take;
+  }
+  interp.restText[n] = 0;
+}
+
+bool HasDollar(const char* text) {
+  return strchr(text, '$') != nullptr;
+}
+
+// Reads one READ target's text (up to a separator outside parentheses) into target.
+// Returns false after raising an error.
+bool CollectTarget(Interpreter& interp, std::string& target, bool first) {
+  target.clear();
+  int depth = 0;
+  bool any = false;
+  while (NextToken(interp)) {
+    any = true;
+    if (interp.tokenType == kPunctuation && depth == 0 && !IsPunctuation(interp, '(')) {
+      UngetToken(interp);
+      break;
+    }
+    if (IsPunctuation(interp, '(')) ++depth;
+    if (IsPunctuation(interp, ')')) --depth;
+    if (target.size() + strlen(interp.tokenText) <= 2047) target += interp.tokenText;
+  }
+  if (!any && first) {
+    RaiseError(interp, kErrSyntax);
+    return false;
+  }
+  return true;
+}
+
+// Moves the DATA position to the next item; false after raising "No DATA to READ".
+bool FindDataItem(Interpreter& interp) {
+  const auto& commands = interp.commands;
+  if (interp.dataLine >= 0 && interp.dataLine < commands.Count()) {
+    const Command& c = commands[interp.dataLine];
+    if (c.id == kIdData && interp.dataItem < c.tokens.Count() / 2) return true;
+  }
+  for (int32_t i = interp.dataLine + 1; i < commands.Count(); ++i) {
+    if (commands[i].id == kIdData && commands[i].tokens.Count() > 1) {
+      interp.dataLine = i;
+      interp.dataItem = 0;
+      return true;
+    }
+  }
+  RaiseError(interp, kErrNoData);
+  return false;
+}
+
+// The READ item at the DATA position, as "=value" appended to statement. 0 = fine; otherwise the
+// error code to raise (a type error still assigns the values collected before it).
+int32_t TakeDataItem(Interpreter& interp, Command& line, const std::string& target, std::string& statement) {
+  line.text = interp.commands[interp.dataLine].text;
+  interp.dataMode = true;
+  Tokenize(interp, line);
+  interp.dataMode = false;
+  int32_t at = 2 * interp.dataItem + 1;
+  if (line.tokens.Count() > 0 && line.tokens[0].keywordId == kIdLabel) ++at;
+  if (at >= line.tokens.Count()) return kErrSyntax;
+  const Token& item = line.tokens[at];
+  if (item.type != kNumber && item.type != kString) return kErrTypeMismatch;
+  if (at + 1 < line.tokens.Count()) {
+    const Token& next = line.tokens[at + 1];
+    if (next.type != kPunctuation || next.text != ",") return kErrSyntax;
+  }
+  if (HasDollar(target.c_str()) != (item.type == kString)) return kErrTypeMismatch;
+  statement = target + "=";
+  if (item.type == kString) {
+    statement += '"';
+    statement += item.text;
+    statement += '"';
+  } else {
+    statement += item.text;
+  }
+  ++interp.dataItem;
+  return 0;
+}
+
+}  // namespace
+
+void DispatchText(Interpreter& interp, const char* text) {
+  Command* saved = interp.current;
+  int32_t savedIndex = interp.tokenIndex;
+  // The shared scratch record serves the common case; a nested statement gets its own.
+  Command local;
+  Command& command = interp.scratchDepth == 0 ? interp.scratch : local;
+  ++interp.scratchDepth;
+  command.text = text;
+  Tokenize(interp, command);
+  Dispatch(interp, command);
+  --interp.scratchDepth;
+  interp.current = saved;
+  interp.tokenIndex = savedIndex;
+}
+
+void ExecPrint(Interpreter& interp) {
+  int32_t file = kConsole;
+  if (NextToken(interp) && IsFileToken(interp)) {
+    file = SelectPrintFile(interp);
+    if (file < 0) return;
+  } else {
+    UngetToken(interp);
+  }
+  char picture[256] = "";
+  if (NextToken(interp) && interp.tokenType == kKeyword && interp.keywordId == kIdUsing) {
+    if (!NextToken(interp) || interp.tokenType != kString || !interp.tokenText[0])
+      return RaiseError(interp, kErrSyntax);
+    CopyBounded(picture, sizeof picture, interp.tokenText);
+  } else {
+    UngetToken(interp);
+  }
+  bool newline = true;
+  Value value;
+  char number[256];
+  for (;;) {
+    if (!NextToken(interp)) {
+      if (file != kConsole && IsPeerFile(interp, file)) newline = false;
+      if (newline) OutputText(interp, file, "\n");
+      return;
+    }
+    newline = true;
+    if (interp.tokenType == kString) {
+      OutputText(interp, file, interp.token->text);
+    } else if (IsPunctuation(interp, ';')) {
+      newline = NextToken(interp);
+      UngetToken(interp);
+    } else if (IsPunctuation(interp, ',')) {
+      OutputText(interp, file, " ");
+      newline = false;
+    } else {
+      UngetToken(interp);
+      Evaluate(interp, value);
+      if (interp.errorCode) return;
+      if (value.isString) {
+        OutputText(interp, file, value.text);
+      } else {
+        if (!FormatNumber(interp, picture, value.number, number, sizeof number)) return;
+        OutputText(interp, file, number);
+      }
+    }
+  }
+}
+
+void ExecInput(Interpreter& interp) {
+  if (NextToken(interp) && IsFileToken(interp)) return ExecInputFile(interp);
+  UngetToken(interp);
+  CollectRest(interp);
+  bool numeric = !HasDollar(interp.restText);
+  Value first;
+  if (AtEnd(interp)) return RaiseError(interp, kErrTypeMismatch);
+  Evaluate(interp, first);
+  if (interp.errorCode) return;
+  if (!NextToken(interp)) {
+    interp.pendingInput = true;
+    interp.view->Input(numeric);
+    return;
+  }
+  bool question = true;
+  if (IsPunctuation(interp, ',')) {
+    question = false;
+    if (AtEnd(interp)) return RaiseError(interp, kErrExpressionExpected);
+  } else if (interp.tokenType == kPunctuation && !IsPunctuation(interp, ';')) {
+    return RaiseError(interp, kErrSyntax);
+  } else if (interp.tokenType != kPunctuation) {
+    UngetToken(interp);
+  }
+  if (!first.isString) return RaiseError(interp, kErrTypeMismatch);
+  interp.view->Print(first.text);
+  if (question) interp.view->Print("? ");
+  CollectRest(interp);
+  Value target;
+  if (!EvaluateRequired(interp, target)) return;
+  if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
+  interp.pendingInput = true;
+  interp.view->Input(numeric);
+}
+
+void CompleteInput(Interpreter& interp) {
+  const char* line = interp.view->GetInput();
+  interp.view->Print(line);
+  interp.view->Print("\n");
+  AssignFromText(interp, line);
+}
+
+void AssignFromText(Interpreter& interp, const char* text) {
+  interp.pendingInput = false;
+  std::string value;
+  bool isString = HasDollar(interp.restText);
+  if (!*text) {
+    value = isString ? "\"\"" : "0";
+  } else if (!isString) {
+    value = strspn(text, "0123456789.-e") == strlen(text) ? text : "0";
+  } else {
+    value = "\"";
+    for (const char* p = text; *p && value.size() < 4095; ++p) {
+      if (*p == '"')
+        value += "\" + CHR$(34) + \"";
+      else
+        value += *p;
+    }
+    value += '"';
+  }
+  std::string statement = interp.restText;
+  statement += '=';
+  statement += value;
+  if (statement.size() > 255) statement.resize(255);
+  DispatchText(interp, statement.c_str());
+}
+
+void ExecRead(Interpreter& interp) {
+  std::string target, statement;
+  std::string statements;  // the assignments to run, each ended by a NUL byte
+  Command local;
+  Command& line = interp.scratchDepth == 0 ? interp.scratch : local;
+  auto run = [&] {
+    for (size_t p = 0; p < statements.size(); p += strlen(statements.c_str() + p) + 1) {
+      DispatchText(interp, statements.c_str() + p);
+      if (interp.errorCode) return;
+    }
+  };
+  for (bool first = true;; first = false) {
+    if (!CollectTarget(interp, target, first)) return;
+    if (target.empty()) break;
+    if (!FindDataItem(interp)) return;
+    int32_t code = TakeDataItem(interp, line, target, statement);
+    if (code == kErrTypeMismatch) {
+      // The values collected before the bad item are still assigned.
+      RaiseError(interp, code);
+      run();
+      interp.errorCode = code;
+      return;
+    }
+    if (code) return RaiseError(interp, code);
+    statements.append(statement).push_back('\0');
+    if (!NextToken(interp)) break;
+  }
+  run();
+}
+
+void ExecRestore(Interpreter& interp) {
+  interp.dataItem = 0;
+  interp.dataLine = -1;
+  if (!NextToken(interp)) return;
+  int32_t target = FindLabel(interp, interp.tokenText);
+  if (target < 0) return RaiseError(interp, kErrUndefinedLabel);
+  // A DATA line as the target is read from its first item; any other line from the next DATA on.
+  interp.dataLine = target;
+  if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
+}
+
+void ExecRandomize(Interpreter&) {
+  srand(static_cast<unsigned>(time(nullptr)));
+}
+
+void ExecPause(Interpreter& interp) {
+  uint32_t before = interp.raisedCount;
+  Value text;
+  Evaluate(interp, text);
+  if (interp.errorCode) {
+    if (interp.raisedCount != before) return;
+    interp.view->Print(kPauseText);
+    interp.errorCode = 0;
+  } else if (!text.isString) {
+    return RaiseError(interp, kErrTypeMismatch);
+  } else {
+    if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
+    interp.view->Print(text.text);
+  }
+  interp.view->Print("\n");
+  interp.paused = true;
+}
+
+void ExecSleep(Interpreter& interp) {
+  Value seconds;
+  Evaluate(interp, seconds);
+  if (interp.errorCode || seconds.isString || seconds.number < 0) return RaiseError(interp, kErrTypeMismatch);
+  interp.sleepUntil = Now() + seconds.number;
+}

@@ -1,0 +1,217 @@
+// Control flow. Blocks are not matched by keyword: the executors jump to the nearest command with
+// the opener's block level, computed by the parser.
+#include <cmath>
+
+#include "interp/engine.h"
+#include "interp/errors.h"
+#include "interp/evaluator.h"
+#include "interp/executors.h"
+#include "interp/interpreter.h"
+#include "interp/parser.h"
+#include "interp/tokenizer.h"
+#include "interp/variables.h"
+
+namespace {
+
+int32_t OpenerLevel(const Interpreter& interp) {
+  return interp.commands[interp.nextIndex - 1].level;
+}
+
+void SkipToElseOrEnd(Interpreter& interp) {
+  if (!IsRunning(interp)) return;
+  int32_t level = OpenerLevel(interp);
+  for (int32_t i = interp.nextIndex; i < interp.commands.Count(); ++i) {
+    const Command& c = interp.commands[i];
+    if (c.level != level) continue;
+    interp.nextIndex = c.id == kIdElse ? i + 1 : i;
+    return;
+  }
+  EndRun(interp);
+}
+
+void SkipForBody(Interpreter& interp) {
+  if (!IsRunning(interp)) return;
+  int32_t level = OpenerLevel(interp);
+  while (interp.nextIndex < interp.commands.Count()) {
+    const Command& c = interp.commands[interp.nextIndex++];
+    if (c.level != level) continue;
+    if (c.id != kIdNext) RaiseError(interp, kErrSyntax);
+    return;
+  }
+  EndRun(interp);
+}
+
+void SkipWhileBody(Interpreter& interp) {
+  int32_t level = OpenerLevel(interp);
+  for (int32_t i = interp.nextIndex; i < interp.commands.Count(); ++i) {
+    const Command& c = interp.commands[i];
+    if (c.level == level && c.id == kIdWend) {
+      interp.nextIndex = i + 1;
+      return;
+    }
+  }
+  RaiseError(interp, kErrWhileWithoutWend);
+}
+
+// Reads the label of GOTO/GOSUB; -1 after raising an error.
+int32_t ReadLabelTarget(Interpreter& interp) {
+  NextToken(interp);
+  int32_t target = FindLabel(interp, interp.tokenText);
+  if (target < 0) {
+    RaiseError(interp, kErrUndefinedLabel);
+    return -1;
+  }
+  if (NextToken(interp)) {
+    RaiseError(interp, kErrSyntax);
+    return -1;
+  }
+  return target;
+}
+
+// STEP and GO take no argument and work only at the console.
+bool CheckConsoleResume(Interpreter& interp) {
+  if (NextToken(interp)) {
+    RaiseError(interp, kErrSyntax);
+    return false;
+  }
+  if (IsRunning(interp)) {
+    RaiseError(interp, kErrImmediateOnly);
+    return false;
+  }
+  return interp.lastIndex != -1;
+}
+
+}  // namespace
+
+void ExecIf(Interpreter& interp) {
+  Value condition;
+  Evaluate(interp, condition);
+  if (interp.errorCode) return;
+  if (condition.isString) return RaiseError(interp, kErrTypeMismatch);
+  if (!NextToken(interp) || interp.tokenType != kKeyword || interp.keywordId != kIdThen)
+    return RaiseError(interp, kErrIfWithoutThen);
+  if (NextToken(interp)) return RaiseError(interp, kErrPastThen);
+  UngetToken(interp);
+  if (condition.number == 0.0) SkipToElseOrEnd(interp);
+}
+
+void ExecElse(Interpreter& interp) {
+  SkipToElseOrEnd(interp);
+}
+
+void ExecFor(Interpreter& interp) {
+  if (!IsRunning(interp)) return;
+  NextToken(interp);
+  char first = interp.tokenText[0];
+  bool alnum =
+      (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9');
+  if (!alnum) return RaiseError(interp, kErrSyntax);
+  const char* name = interp.tokenText;
+  size_t length = interp.token ? interp.token->text.size() : 0;
+  if (length > 0 && name[length - 1] == '$') return RaiseError(interp, kErrTypeMismatch);
+  uint32_t key = interp.tokenHash;
+  FindVariable(interp, name, key, true);
+  if (!NextToken(interp) || interp.tokenType != kPunctuation || interp.tokenText[0] != '=')
+    return RaiseError(interp, kErrSyntax);
+  Value value;
+  Evaluate(interp, value);
+  if (interp.errorCode || value.isString) return RaiseError(interp, kErrTypeMismatch);
+  // Found again: the start expression may have added variables and moved this one.
+  FindVariable(interp, name, key, true)->number = value.number;
+  NextToken(interp);
+  if (interp.tokenType != kKeyword || interp.keywordId != kIdTo || !interp.tokenText[0])
+    return RaiseError(interp, kErrToExpected);
+  Value limit;
+  Evaluate(interp, limit);
+  if (interp.errorCode || limit.isString) return RaiseError(interp, kErrTypeMismatch);
+  double step = 1.0;
+  if (NextToken(interp) && interp.tokenType == kKeyword && interp.keywordId == kIdStep) {
+    Value stepValue;
+    Evaluate(interp, stepValue);
+    if (interp.errorCode || stepValue.isString) return RaiseError(interp, kErrTypeMismatch);
+    step = stepValue.number;
+  }
+  ForFrame frame{key, static_cast<float>(limit.number), static_cast<float>(step), interp.nextIndex};
+  if (interp.forDepth >= kMaxFor) return RaiseError(interp, kErrTooManyFor);
+  double current = FindVariable(interp, name, key, true)->number;
+  if ((frame.step > 0 && frame.limit < current) || (frame.step < 0 && current < frame.limit)) {
+    SkipForBody(interp);
+    return;
+  }
+  interp.forStack[interp.forDepth++] = frame;
+}
+
+void ExecNext(Interpreter& interp) {
+  bool named = NextToken(interp);
+  uint32_t namedKey = 0;
+  if (named) {
+    namedKey = FindVariable(interp, interp.tokenText, interp.tokenHash, false)->nameHash;
+    if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
+  }
+  if (interp.forDepth == 0) return RaiseError(interp, kErrNextWithoutFor);
+  ForFrame frame = interp.forStack[--interp.forDepth];
+  if (named && (namedKey == 0 || namedKey != frame.varKey)) return RaiseError(interp, kErrNextWithoutFor);
+  Value* var = FindVariable(interp, "", frame.varKey, false);
+  var->number += frame.step;
+  double v = var->number;
+  bool finished = (frame.step > 0 && v > frame.limit) || (frame.step < 0 && v < frame.limit);
+  if (finished) return;
+  interp.forStack[interp.forDepth++] = frame;
+  interp.nextIndex = frame.returnIndex;
+}
+
+void ExecWhile(Interpreter& interp) {
+  if (!IsRunning(interp)) return;
+  Value condition;
+  Evaluate(interp, condition);
+  if (interp.errorCode) return;
+  if (condition.isString) return RaiseError(interp, kErrSyntax);
+  if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
+  UngetToken(interp);
+  if (condition.number == 0.0) SkipWhileBody(interp);
+}
+
+void ExecWend(Interpreter& interp) {
+  if (!IsRunning(interp)) return RaiseError(interp, kErrWendWithoutWhile);
+  int32_t at = interp.nextIndex - 1;
+  int32_t level = interp.commands[at].level;
+  for (int32_t i = at - 1; i >= 0; --i) {
+    const Command& c = interp.commands[i];
+    if (c.level == level && c.id == kIdWhile) {
+      interp.nextIndex = i;
+      return;
+    }
+  }
+  RaiseError(interp, kErrWendWithoutWhile);
+}
+
+void ExecGoto(Interpreter& interp) {
+  int32_t target = ReadLabelTarget(interp);
+  if (target >= 0) interp.nextIndex = target;
+}
+
+void ExecGosub(Interpreter& interp) {
+  int32_t target = ReadLabelTarget(interp);
+  if (target < 0) return;
+  if (interp.gosubDepth >= kGosubSlots - 1) return RaiseError(interp, kErrTooManyGosub);
+  interp.gosubStack[interp.gosubDepth++] = interp.nextIndex;
+  interp.nextIndex = target;
+}
+
+void ExecReturn(Interpreter& interp) {
+  if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
+  if (interp.gosubDepth == 0) return RaiseError(interp, kErrReturnWithoutGosub);
+  interp.nextIndex = interp.gosubStack[--interp.gosubDepth];
+}
+
+void ExecStep(Interpreter& interp) {
+  if (!CheckConsoleResume(interp)) return;
+  interp.nextIndex = interp.lastIndex;
+  RunSlice(interp);
+  interp.lastIndex = interp.nextIndex;
+  BreakRun(interp);
+}
+
+void ExecGo(Interpreter& interp) {
+  if (CheckConsoleResume(interp)) interp.nextIndex = interp.lastIndex;
+}

@@ -1,0 +1,45 @@
+// Immediate mode: a line committed at the console answers a pending INPUT typed there, or is run
+// at once, or, when it begins with a number, goes into the program as a numbered line.
+#include <cstring>
+
+#include "interp/engine.h"
+#include "interp/interpreter.h"
+#include "interp/parser.h"
+#include "interp/tokenizer.h"
+
+namespace {
+constexpr size_t kConsoleLineMax = 254;
+
+bool PrintsOk(int32_t id) {
+  return id != kIdInput && id != kIdRun && id != kIdList && id != kIdDir;
+}
+}  // namespace
+
+void ImmediateLine(Interpreter& interp, std::string_view line) {
+  if (interp.immediateInput) {
+    interp.immediateInput = false;
+    CompleteInput(interp);
+    interp.view->Print("OK\n");
+    return;
+  }
+  if (IsRunning(interp) || line.empty()) return;
+  line = line.substr(0, std::min(line.size(), kConsoleLineMax));
+  if (interp.view->InputLine() == -1) interp.view->Print(line);
+  interp.view->Print("\n");
+  // The record stays in place (current may point at it); only its contents are replaced.
+  Command& command = interp.immediate;
+  command.text.assign(line);
+  Tokenize(interp, command);
+  if (command.tokens.Count() > 0 && command.tokens[0].keywordId == kIdLabel) {
+    EnterNumberedLine(interp, std::move(command));
+    command = Command{};
+    if (interp.view->InputLine() == -1)
+      interp.view->Input(false);
+    else
+      interp.view->Input2();
+    return;
+  }
+  Dispatch(interp, command);
+  if (command.id == kIdInput) interp.immediateInput = interp.pendingInput;
+  if (PrintsOk(command.id)) interp.view->Print("OK\n");
+}

@@ -1,0 +1,175 @@
+// The program list: one command per editor line, with block levels for the control-flow scans
+// and a label table for GOTO, GOSUB and RESTORE.
+#include "interp/parser.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "dalib/da_string.h"
+#include "interp/engine.h"
+#include "interp/executors.h"
+#include "interp/interpreter.h"
+#include "interp/tokenizer.h"
+
+namespace {
+
+constexpr size_t kEditorLineSize = 1024;
+
+void AddCommand(Interpreter& interp, std::string_view text) {
+  Command* command = interp.commands.Append();
+  command->text.assign(text);
+  Tokenize(interp, *command);
+  CapitalizeCommandTokens(interp, *command);
+}
+
+bool IsLineNumberLabel(const Command& command) {
+  return command.tokens.Count() > 0 && command.tokens[0].type == kKeyword &&
+         command.tokens[0].keywordId == kIdLabel;
+}
+
+void AddLabel(Interpreter& interp, const std::string& name, size_t length, int32_t index) {
+  Label* label = interp.labels.Append();
+  size_t n = length < sizeof label->name - 1 ? length : sizeof label->name - 1;
+  memcpy(label->name, name.data(), n);
+  label->name[n] = 0;
+  label->commandIndex = index;
+}
+
+}  // namespace
+
+void ParseTextToCommands(Interpreter& interp, std::string_view text) {
+  if (IsRunning(interp)) return;
+  interp.commands.Clear();
+  interp.current = nullptr;
+  // ReadLine works on a terminated text: keep the caller's bytes up to the first NUL.
+  std::string source(text.substr(0, text.find('\0')));
+  char line[kEditorLineSize];
+  const char* p = source.c_str();
+  while ((p = ReadLine(p, line, sizeof line)) != nullptr)
+    AddCommand(interp, line);
+  AddCommand(interp, "");
+  ComputeLevels(interp);
+}
+
+void ComputeLevels(Interpreter& interp) {
+  if (interp.rawLoad) return;
+  struct Block {
+    int32_t kind, level;
+  };
+  DaArray<Block> stack(8);
+  int32_t level = 0;
+  for (Command& command : interp.commands) {
+    switch (command.id) {
+      case kIdFor:
+      case kIdIf:
+      case kIdWhile:
+        command.level = level;
+        *stack.Append() = {command.id == kIdFor ? 2 : command.id == kIdIf ? 0 : 3, level};
+        ++level;
+        break;
+      case kIdElse:
+        if (stack.Empty()) {
+          level = command.level = 0;
+          break;
+        }
+        level = command.level = stack.Back().level;
+        stack.Back().kind = 1;
+        ++level;
+        break;
+      case kIdNext:
+      case kIdEndif:
+      case kIdWend:
+        if (stack.Empty()) {
+          level = command.level = 0;
+          break;
+        }
+        level = command.level = stack.Back().level;
+        stack.Pop();
+        break;
+      default:
+        command.level = level;
+    }
+  }
+}
+
+std::string CommandsToText(Interpreter& interp) {
+  ComputeLevels(interp);
+  std::string text;
+  for (int32_t i = 0; i < interp.commands.Count(); ++i) {
+    const Command& command = interp.commands[i];
+    if (i > 0) text += '\n';
+    text.append(static_cast<size_t>(command.level) * 4, ' ');
+    text += command.text;
+  }
+  return text;
+}
+
+void Rebuild(Interpreter& interp) {
+  if (interp.rawLoad) return;
+  for (Command& command : interp.commands)
+    CapitalizeCommandTokens(interp, command);
+  ComputeLevels(interp);
+}
+
+void ScanLabels(Interpreter& interp) {
+  interp.labels.Clear();
+  for (int32_t i = 0; i < interp.commands.Count(); ++i) {
+    Command& command = interp.commands[i];
+    interp.current = &command;
+    if (command.tokens.Count() == 0) continue;
+    const Token& first = command.tokens[0];
+    if (first.type == kName && !first.text.empty() && first.text.back() == ':') {
+      if (command.tokens.Count() == 1) {
+        command.id = kIdLabel;
+        AddLabel(interp, first.text, first.text.size() - 1, i);
+      }
+    } else if (first.type == kKeyword && first.keywordId == kIdLabel) {
+      AddLabel(interp, first.text, first.text.size(), i);
+    }
+  }
+  interp.tokenIndex = 0;
+}
+
+int32_t FindLabel(const Interpreter& interp, const char* text) {
+  for (const Label& label : interp.labels)
+    if (strcasecmp(label.name, text) == 0) return label.commandIndex;
+  return -1;
+}
+
+void ClearProgram(Interpreter& interp) {
+  interp.commands.Clear();
+  interp.current = nullptr;
+  interp.peerWait = false;
+  ReleaseAllSprites(interp);
+  if (interp.sound) interp.sound->StopAllMusic();
+  if (interp.view) interp.view->UnlockOrientation();
+}
+
+void EnterNumberedLine(Interpreter& interp, Command&& command) {
+  CapitalizeCommandTokens(interp, command);
+  int n = atoi(command.tokens.Count() ? command.tokens[0].text.c_str() : "0");
+  bool numbered = false;
+  int32_t insertAt = -1;
+  for (int32_t i = 0; i < interp.commands.Count(); ++i) {
+    const Command& existing = interp.commands[i];
+    if (!IsLineNumberLabel(existing)) continue;
+    numbered = true;
+    int m = atoi(existing.tokens[0].text.c_str());
+    if (m == n) {
+      if (interp.current == &interp.commands[i]) interp.current = nullptr;
+      interp.commands.RemoveAt(i);
+      insertAt = i;
+      break;
+    }
+    if (m < n) insertAt = i + 1;
+  }
+  // Removing or inserting moves commands in memory: current must not point at a moved one.
+  interp.current = nullptr;
+  if (command.tokens.Count() > 1) {
+    int32_t at = insertAt >= 0 ? insertAt : numbered ? 0 : interp.commands.Count();
+    *interp.commands.InsertAt(at) = std::move(command);
+  }
+  Rebuild(interp);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The program model: editor text to the command list and back, block levels, labels, and
+// numbered lines typed at the console.
+
+#include <string>
+#include <string_view>
+
+#include "interp/command.h"
+
+struct Interpreter;
+
+// Rebuilds the program list from a program's text: one command per line, always ending with an
+// empty command. Does nothing while a program runs.
+void ParseTextToCommands(Interpreter& interp, std::string_view text);
+// The program as editor text: four spaces of indentation per block level, lines joined by "\n".
+std::string CommandsToText(Interpreter& interp);
+// Re-capitalizes every command and recomputes the levels (skipped while rawLoad is set).
+void Rebuild(Interpreter& interp);
+void ComputeLevels(Interpreter& interp);
+void ScanLabels(Interpreter& interp);
+// Command index of the first label named text (case-insensitive), or -1.
+int32_t FindLabel(const Interpreter& interp, const char* text);
+// Destroys every command and resets what belongs to the program (sprites, sound, orientation).
+void ClearProgram(Interpreter& interp);
+// Inserts, replaces or deletes the numbered line typed at the console; takes over the command.
+void EnterNumberedLine(Interpreter& interp, Command&& command);
