@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/headless_view.h"
+#include "dalib/da_file.h"
 #include "dalib/da_log.h"
 #include "interp/engine.h"
 #include "interp/errors.h"
@@ -119,6 +120,7 @@ void SetUpProcess(const CliOptions& options) {
   static char buffer[1 << 16];
   setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   InstallBreakHandler();
+  if (!options.documents.empty()) DaFileSetDocumentsDir(options.documents.c_str());
   if (options.log == "-") {
     DaSetLogSink(stderr);
   } else if (!options.log.empty()) {
