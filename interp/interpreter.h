@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dalib/da_array.h"
+#include "interp/accel.h"
 #include "interp/command.h"
 #include "interp/devices.h"
 #include "interp/file_state.h"
@@ -85,6 +86,8 @@ struct Interpreter {
   // A statement built at run time (INPUT's and READ's assignments), reused to save allocations.
   Command scratch;
   int32_t scratchDepth = 0;
+
+  AccelFilter accelFilter;  // AccelX/Y/Z; ticked once per execution step
 
   FileState files;
   GraphicsState gfx;

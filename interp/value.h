@@ -1,24 +1,64 @@
 #pragma once
-// Value: a BASIC number (double) or string; also the variable and array-node record.
+// Value: a BASIC number (double) or string; also the variable record that carries an array.
+// Copying a payload into a Value happens only through SetNumber/SetText/CopyValue below.
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
-#include "dalib/da_array.h"
+// Longest string a program can build (joining, SPC/TAB); longer results are "Invalid Argument"
+// instead of exhausting memory.
+constexpr size_t kMaxStringLength = size_t{1} << 24;
+
+// The elements of a DIMmed array, stored flat in row-major order (the last subscript varies
+// fastest). Only the array's own type of payload is used.
+struct ArrayData {
+  int32_t rank = 0;  // 0 after a re-DIM that failed: every subscript is then out of range
+  int32_t dims[4] = {};
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
+};
 
 struct Value {
-  uint32_t nameHash = 0;  // a variable's HashName; 0 in elements and results
-  bool isArray = false;   // an array node: elements hold the next level
+  uint32_t nameHash = 0;  // a variable's HashName; 0 in results
+  bool isArray = false;   // an array variable: its payload is not a readable value
   bool isString = false;
   double number = 0;
   std::string text;
-  std::vector<Value> elements;
+  std::unique_ptr<ArrayData> array;  // set for arrays only
 };
 
-// The interpreter's variables: appended in order of first use, found by name hash.
+inline void SetNumber(Value& v, double number) {
+  v.isString = false;
+  v.number = number;
+}
+inline void SetText(Value& v, std::string_view text) {
+  v.isString = true;
+  v.text.assign(text.data(), text.size());
+}
+// Takes over the text of a temporary (no copy of the bytes).
+inline void MoveText(Value& v, std::string& text) {
+  v.isString = true;
+  v.text.swap(text);
+}
+// The payload of source, of whichever type, into target (names and arrays are not copied).
+inline void CopyValue(Value& target, const Value& source) {
+  if (source.isString)
+    SetText(target, source.text);
+  else
+    SetNumber(target, source.number);
+}
+
+// The interpreter's variables. Records live in a deque so that a Value* stays valid while more
+// variables are created; an open-addressing table keyed by name hash finds them in one probe.
+struct VariableSlot {
+  uint32_t hash = 0;
+  Value* value = nullptr;  // null: free slot
+};
 struct Variables {
-  DaArray<Value> list{8};
-  std::unordered_map<uint32_t, int32_t> index;  // nameHash -> position in list
+  std::deque<Value> records;            // in order of first use
+  std::vector<VariableSlot> table{64};  // size is a power of two, at most half full
 };

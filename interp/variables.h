@@ -8,10 +8,28 @@
 struct Interpreter;
 
 // Finds the variable with this name hash; creates it when absent and create is set (a "$" name is
-// a string), otherwise returns the shared empty value.
+// a string), otherwise returns the shared empty value (reading 0).
 Value* FindVariable(Interpreter& interp, const char* name, uint32_t hash, bool create);
 void ClearVariables(Interpreter& interp);
+
+// The variable with this hash, or null; one probe in the common case.
+inline Value* LookUpVariable(Variables& vars, uint32_t hash) {
+  size_t mask = vars.table.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const VariableSlot& slot = vars.table[i];
+    if (!slot.value) return nullptr;
+    if (slot.hash == hash) return slot.value;
+  }
+}
+
+// Subscripts as the element rules read them: truncated toward zero to 32 bits, saturating.
+int32_t TruncateToInt32(double x);
 
 // Element rules: n subscripts (1..4), already truncated. Raise error 11 on a bad subscript.
 bool ReadElement(Interpreter& interp, const Value& var, const int32_t* subscripts, int n, Value& result);
 bool WriteElement(Interpreter& interp, Value& var, const int32_t* subscripts, int n, const Value& value);
+// The same store, taking over a temporary's text instead of copying it.
+bool MoveElement(Interpreter& interp, Value& var, const int32_t* subscripts, int n, Value& value);
+
+// DIM's building step: a fresh array of the given sizes (already checked) in var.
+void BuildArray(Value& var, const int32_t* dims, int rank);

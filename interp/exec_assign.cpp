@@ -1,0 +1,160 @@
+// DIM and the assignment (LET or a bare "name = expression"). INPUT and READ end up here too,
+// through assignment texts they build.
+#include <new>
+
+#include "dalib/da_log.h"
+#include "interp/errors.h"
+#include "interp/evaluator.h"
+#include "interp/executors.h"
+#include "interp/interpreter.h"
+#include "interp/tokenizer.h"
+#include "interp/variables.h"
+
+namespace {
+
+constexpr int64_t kMaxElements = 1000000;
+
+bool IsOp(const Interpreter& in, char c) {
+  return in.tokenType == kPunctuation && in.tokenText[0] == c && in.tokenText[1] == 0;
+}
+
+// The sizes of one declaration, after its "(". False after raising an error.
+bool ReadSizes(Interpreter& in, int32_t* dims, int& rank) {
+  rank = 0;
+  for (;;) {
+    Value v;
+    Evaluate(in, v);
+    if (in.errorCode || v.isString) {
+      RaiseError(in, kErrTypeMismatch);
+      return false;
+    }
+    if (rank == 4) {
+      RaiseError(in, kErrArrayTooDeep);
+      return false;
+    }
+    int32_t size = TruncateToInt32(v.number);
+    if (size < 1) {
+      RaiseError(in, kErrArrayBounds);
+      return false;
+    }
+    dims[rank++] = size;
+    NextToken(in);
+    if (IsOp(in, ')')) return true;
+    // "," reads the next size; any other token is passed over before it.
+  }
+}
+
+bool Declare(Interpreter& in) {
+  NextToken(in);
+  if (in.tokenType != kName || !in.tokenText[0]) {
+    RaiseError(in, kErrSyntax);
+    return false;
+  }
+  Value* var = FindVariable(in, in.tokenText, in.tokenHash, true);
+  if (var->isArray) var->array.reset();  // a re-DIM discards the old contents even if it fails
+  NextToken(in);
+  if (!IsOp(in, '(')) {
+    RaiseError(in, kErrSyntax);
+    return false;
+  }
+  int32_t dims[4];
+  int rank;
+  if (!ReadSizes(in, dims, rank)) return false;
+  int64_t total = 1;
+  for (int j = 0; j < rank; ++j)
+    total *= dims[j];  // at most 4 factors below 2^31 each: checked before it can overflow
+  if (total > kMaxElements) {
+    RaiseError(in, kErrArrayBounds);
+    return false;
+  }
+  var->isArray = true;
+  try {
+    BuildArray(*var, dims, rank);
+  } catch (const std::bad_alloc&) {
+    RaiseError(in, kErrArrayBounds);
+    return false;
+  }
+  return true;
+}
+
+// Subscripts of an assignment target, after its "(".
+bool TargetSubscripts(Interpreter& in, int32_t* subs, int& n) {
+  n = 0;
+  for (;;) {
+    if (n == 4) {
+      RaiseError(in, kErrArrayTooDeep);
+      return false;
+    }
+    if (in.tokenIndex >= in.current->tokens.Count()) {
+      RaiseError(in, kErrSyntax);
+      return false;
+    }
+    Value v;
+    Evaluate(in, v);
+    if (in.errorCode) return false;
+    if (v.isString) {
+      RaiseError(in, kErrSyntax);
+      return false;
+    }
+    subs[n++] = TruncateToInt32(v.number);
+    NextToken(in);
+    if (IsOp(in, ')')) return true;
+    // "," reads the next subscript; any other token is passed over before it.
+  }
+}
+
+}  // namespace
+
+void ExecDim(Interpreter& in) {
+  for (;;) {
+    if (!Declare(in)) return;
+    if (!NextToken(in)) return;
+    if (!IsOp(in, ',')) {
+      RaiseError(in, kErrSyntax);
+      return;
+    }
+  }
+}
+
+void ExecAssign(Interpreter& in) {
+  if (in.tokenType == kKeyword && in.keywordId == kIdLet) NextToken(in);
+  if (in.tokenType != kName || !in.tokenText[0]) {
+    DaLog("tokenType = %d\n", in.tokenType);
+    RaiseError(in, kErrSyntax);
+    return;
+  }
+  Value* var = LookUpVariable(in.variables, in.tokenHash);
+  if (!var) var = FindVariable(in, in.tokenText, in.tokenHash, true);
+  int32_t subs[4];
+  int n = 0;
+  NextToken(in);
+  if (IsOp(in, '(')) {
+    if (!var->isArray) {
+      RaiseError(in, kErrArrayBounds);
+      return;
+    }
+    if (!TargetSubscripts(in, subs, n)) return;
+    NextToken(in);
+  } else if (var->isArray) {
+    RaiseError(in, kErrArrayBounds);
+    return;
+  }
+  if (!IsOp(in, '=')) {
+    RaiseError(in, kErrSyntax);
+    return;
+  }
+  Value value;
+  Evaluate(in, value);
+  if (in.errorCode || value.isString != var->isString) {
+    RaiseError(in, kErrTypeMismatch);
+    return;
+  }
+  if (n > 0) {
+    if (!MoveElement(in, *var, subs, n, value)) return;
+  } else if (var->isString) {
+    MoveText(*var, value.text);
+  } else {
+    var->number = value.number;
+  }
+  if (NextToken(in)) RaiseError(in, kErrSyntax);  // the value is stored already
+}
