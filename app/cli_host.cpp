@@ -150,13 +150,12 @@ bool Sleeping(const Interpreter& interp) {
   return interp.sleepUntil != 0 && Now() < interp.sleepUntil;
 }
 
-// Runs the program (or listing) until it ends or waits for nothing. stdinEnded tells what end of
-// input means: in `run` it breaks; in `console` a pending INPUT breaks and a PAUSE is released.
-// Returns true when the user broke the run.
+// Runs the program (or listing, or a pause) until nothing is left to wait for. End of input
+// breaks a pending INPUT and releases a pause. Returns true when the user broke the run.
 bool Drive(Session& s) {
   Interpreter& interp = s.interp;
   std::string line;
-  while (IsRunning(interp) || Listing(interp)) {
+  while (IsRunning(interp) || Listing(interp) || interp.paused) {
     if (TakeBreak()) {
       BreakRun(interp);
       return true;

@@ -24,7 +24,7 @@ if [ "$kind" = session ]; then
 else
   input=/dev/null
   [ -f "$base.in" ] && input=$base.in
-  (cd "$(dirname "$src")" && "$brindle" run "$src" --documents "$docs" --seed 1 "${args[@]}" < "$input" > "$out" 2> "$err")
+  (cd "$(dirname "$src")" && "$brindle" run "$(basename "$src")" --documents "$docs" --seed 1 "${args[@]}" < "$input" > "$out" 2> "$err")
   status=$?
 fi
 expected_status=0

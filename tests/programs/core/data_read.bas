@@ -1,0 +1,19 @@
+DATA 1, -2, "x"
+READ A, B, C$
+PRINT A; " "; B; " "; C$
+RESTORE
+READ D
+PRINT D
+Here:
+DATA 7
+10 DATA 8, 9
+RESTORE Here
+READ G
+PRINT G
+RESTORE 10
+READ H, I
+PRINT H; " "; I
+RESTORE
+READ A, B, C$, G, H, I
+PRINT "again "; I
+READ Z

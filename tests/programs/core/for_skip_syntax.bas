@@ -1,0 +1,4 @@
+FOR I = 5 TO 1
+PRINT "body"
+ENDIF
+PRINT "after"

@@ -1,0 +1,7 @@
+D = 0
+Deeper:
+D = D + 1
+IF D > 2000 THEN
+  END
+ENDIF
+GOSUB Deeper

@@ -1,0 +1,2 @@
+L:
+GOTO L extra

@@ -1,0 +1,2 @@
+Loop:
+GOTO Loop:

@@ -1,0 +1,2 @@
+X = 1
+IF X THEN PRINT 1

@@ -1,0 +1,2 @@
+IF "a" THEN
+ENDIF

@@ -1,0 +1,3 @@
+IF 1
+PRINT 2
+ENDIF

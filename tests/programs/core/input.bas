@@ -1,0 +1,16 @@
+INPUT "Name"; N$
+PRINT "Hello "; N$
+INPUT "Age", A
+PRINT A + 1
+INPUT B
+PRINT B
+INPUT C
+PRINT C
+INPUT D
+PRINT D
+INPUT Q$
+PRINT Q$
+INPUT E
+PRINT E
+INPUT "Empty"; S$
+PRINT "["; S$; "]"

@@ -1,0 +1,3 @@
+PRINT "before"
+INPUT A
+PRINT "never"

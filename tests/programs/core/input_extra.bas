@@ -1,0 +1,1 @@
+INPUT "p"; A B

@@ -1,0 +1,5 @@
+PAUSE
+PRINT "one"
+PAUSE "Custom"
+PRINT "two"
+PAUSE 5

@@ -1,0 +1,12 @@
+PRINT
+PRINT 5
+PRINT 5;
+PRINT 6
+PRINT 1, 2
+PRINT 1 2
+PRINT "a" "b"; "c",
+PRINT "d";;"e"
+PRINT 1/4
+PRINT "x";
+PRINT
+PRINT -3

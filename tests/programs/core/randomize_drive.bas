@@ -1,0 +1,3 @@
+RANDOMIZE 12 abc
+B:
+PRINT "drive set"

@@ -1,0 +1,2 @@
+DATA 1, X, 3
+READ A, B

@@ -1,0 +1,2 @@
+DATA 5
+READ A$

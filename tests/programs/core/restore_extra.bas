@@ -1,0 +1,2 @@
+L:
+RESTORE L 5

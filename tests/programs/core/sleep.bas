@@ -1,0 +1,4 @@
+SLEEP 0.2
+PRINT "woke"
+SLEEP 0
+SLEEP -1

@@ -1,0 +1,3 @@
+X = 5
+WHILE X < 3
+PRINT X
