@@ -1,0 +1,46 @@
+#pragma once
+// The program store: programs on drives A and B and in the code slots, stored as documents files
+// "*^&" + drive + name and listed in the program index "code_saves_3.ini"; the read-only samples
+// listed in "samples.ini". Entries are never removed or reused: deleting blanks the fileName.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dalib/da_ini.h"
+#include "interp/storage_host.h"
+
+constexpr const char* kProgramIndex = "code_saves_3.ini";
+constexpr const char* kSampleIndex = "samples.ini";
+constexpr const char* kAutoSaveTitle = "SavedCode.bas";
+constexpr int32_t kAutoSaveSlot = 100;
+constexpr int32_t kParkingSlot = 99;
+
+// Loads an index; a missing file reads as an empty index (other errors are thrown).
+void LoadIndex(DaIniFile& index, const char* file);
+// The section number 1..numSaves of the entry with this drive and name (any case), or 0.
+int32_t FindProgramEntry(const DaIniFile& index, char drive, const char* name);
+// The program list in the stored text format: command texts joined by line feeds, then a zero.
+std::string ProgramText(const Interpreter& interp);
+// Voids index entries whose file is gone, once (SAVES/version 1 marks it done).
+void ConvertLegacyFiles();
+// Slot titles for the load and save panels: 99 user slots, or the samples. A slot without an
+// entry has has == false.
+struct SlotTitle {
+  bool has = false;
+  std::string title;
+};
+std::vector<SlotTitle> SlotTitles(bool user);
+
+class ProgramStore : public StorageHost {
+ public:
+  bool SaveProgram(Interpreter&, char drive, const char* name, const char* title) override;
+  bool LoadProgram(Interpreter&, char drive, const char* name, bool userIndex) override;
+  void AddProgramEntry(char drive, const char* name, const char* title) override;
+  bool RemoveProgramEntry(const char* name, char drive) override;
+  bool SaveToSlot(Interpreter&, int32_t slot, const char* title) override;
+  bool LoadSlot(Interpreter&, int32_t slot, bool user) override;
+  std::vector<std::string> ProgramNames(char drive) override;
+  bool RenameProgram(char drive1, const char* name1, char drive2, const char* name2) override;
+  bool CopyProgram(char drive1, const char* name1, char drive2, const char* name2) override;
+};

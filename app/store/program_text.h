@@ -1,0 +1,14 @@
+#pragma once
+// The stored program text: command texts joined by line feeds, then one zero byte. No BASIC
+// here, so the loader can be fuzzed on its own.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+constexpr size_t kMaxProgramLine = 255;
+
+// Splits file contents into lines ended by a line feed or a zero byte, each cut to 255
+// characters. An unfinished last line counts when non-empty. Unless raw, leading blanks
+// (space, tab, CR, LF, bytes A0 and C2 of a no-break space) are removed.
+std::vector<std::string> SplitProgramLines(const char* data, size_t size, bool raw);
