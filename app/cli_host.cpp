@@ -17,6 +17,8 @@
 #include <string>
 
 #include "app/headless_view.h"
+#include "app/store/console_store.h"
+#include "app/store/program_store.h"
 #include "dalib/da_file.h"
 #include "dalib/da_log.h"
 #include "interp/engine.h"
@@ -105,12 +107,20 @@ struct Session {
       : view(interp, stdout, options.width, options.height), shell(std::move(file)) {
     interp.view = &view;
     interp.shell = &shell;
+    interp.files.host = &store;
     InitInterpreter(interp);
+    if (!options.paste.empty()) {
+      std::ifstream in(options.paste, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      store.clipboard = text.str();
+    }
     if (options.hasSeed) srand(options.seed);
   }
   Interpreter interp;
   HeadlessView view;
   CliShell shell;
+  ConsoleStore store;
   StdinLines stdinLines;
 };
 
@@ -120,7 +130,8 @@ void SetUpProcess(const CliOptions& options) {
   static char buffer[1 << 16];
   setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   InstallBreakHandler();
-  if (!options.documents.empty()) DaFileSetDocumentsDir(options.documents.c_str());
+  SetUpStorage(options.documents, BRINDLE_SOURCE_DIR);
+  ConvertLegacyFiles();
   if (options.log == "-") {
     DaSetLogSink(stderr);
   } else if (!options.log.empty()) {

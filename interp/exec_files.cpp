@@ -26,7 +26,9 @@ bool IsFileNumberToken(const Interpreter& interp) {
   return interp.tokenType == kName || interp.tokenText[0] == '#';
 }
 
-int32_t FileNumber(const Interpreter& interp) { return atoi(interp.tokenText + 1); }
+int32_t FileNumber(const Interpreter& interp) {
+  return atoi(interp.tokenText + 1);
+}
 
 int32_t FindFile(const Interpreter& interp, int32_t fileId) {
   for (int32_t i = 0; i < interp.files.open.Count(); ++i)
@@ -99,7 +101,8 @@ std::string ReadValue(Interpreter& interp, DataFileRecord& record, bool isString
 // The target variable's text into restText, as INPUT keeps it for AssignFromText.
 bool CollectTarget(Interpreter& interp) {
   std::string target;
-  while (NextToken(interp)) target += interp.tokenText;
+  while (NextToken(interp))
+    target += interp.tokenText;
   if (target.empty()) return false;
   size_t n = target.size() < sizeof interp.restText - 1 ? target.size() : sizeof interp.restText - 1;
   memcpy(interp.restText, target.data(), n);
@@ -122,8 +125,8 @@ void ExecOpen(Interpreter& interp) {
   int32_t mode = kIdInput;
   if (!peer) {
     if (interp.keywordId != kIdFor) return RaiseError(interp, kErrSyntax);
-    if (!NextToken(interp) || !(IsKeyword(interp, kIdInput) || IsKeyword(interp, kIdOutput) ||
-                                IsKeyword(interp, kIdAppend)))
+    if (!NextToken(interp) ||
+        !(IsKeyword(interp, kIdInput) || IsKeyword(interp, kIdOutput) || IsKeyword(interp, kIdAppend)))
       return RaiseError(interp, kErrSyntax);
     mode = interp.keywordId;
     NextToken(interp);
@@ -205,7 +208,8 @@ void ExecInputFile(Interpreter& interp) {
 }
 
 void CloseAllFiles(Interpreter& interp) {
-  for (DataFileRecord& record : interp.files.open) CloseRecord(interp, record);
+  for (DataFileRecord& record : interp.files.open)
+    CloseRecord(interp, record);
   interp.files.open.Clear();
   interp.files.eofFlag = false;
 }

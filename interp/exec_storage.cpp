@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "dalib/da_error.h"
 #include "dalib/da_log.h"
@@ -114,7 +115,8 @@ void FinishListing(Interpreter& interp) {
 
 std::string ProgramListing(Interpreter& interp) {
   std::string body;
-  for (const Command& command : interp.commands) body += ListingLine(command);
+  for (const Command& command : interp.commands)
+    body += ListingLine(command);
   return body;
 }
 
@@ -223,7 +225,9 @@ void ExecList(Interpreter& interp) {
 void ContinueListing(Interpreter& interp) {
   FileState& files = interp.files;
   bool dir = files.dirPaging;
-  int32_t page = std::max(1, interp.view->MaxLines() - (dir ? 2 : 4));
+  // A view without a line capacity shows the whole listing at once.
+  int32_t lines = interp.view->MaxLines();
+  int32_t page = lines <= 0 ? INT32_MAX : std::max(1, lines - (dir ? 2 : 4));
   int32_t& next = dir ? files.dirNext : files.listNext;
   int32_t count = dir ? static_cast<int32_t>(files.dirNames.size()) : interp.commands.Count();
   for (int32_t printed = 0; next < count; ++next, ++printed) {
@@ -240,7 +244,9 @@ void ContinueListing(Interpreter& interp) {
   FinishListing(interp);
 }
 
-void EndListing(Interpreter& interp) { FinishListing(interp); }
+void EndListing(Interpreter& interp) {
+  FinishListing(interp);
+}
 
 void ExecEmail(Interpreter& interp) {
   StorageHost* host = interp.files.host;

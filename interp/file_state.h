@@ -16,9 +16,9 @@ struct DataFileRecord {
   bool isInput = false;
   bool isPeer = false;
   char drive = 'A';
-  std::string name;     // after the drive prefix, at most 127 characters
-  int descriptor = -1;  // -1 when the open failed
-  int32_t fileId = 0;   // the number after '#'
+  std::string name;        // after the drive prefix, at most 127 characters
+  int descriptor = -1;     // -1 when the open failed
+  int32_t fileId = 0;      // the number after '#'
   std::string readBuffer;  // INPUT # reads through this rather than a byte per system call
   size_t readPos = 0;
 };

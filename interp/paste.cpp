@@ -14,7 +14,9 @@ constexpr size_t kMaxTarget = 15;
 bool IsPasteBlank(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0 || c == 0xC2;
 }
-bool EndsText(unsigned char c) { return c == 0 || c == 0xC1; }
+bool EndsText(unsigned char c) {
+  return c == 0 || c == 0xC1;
+}
 
 bool WordBefore(const std::string& line, size_t i, const char* word) {
   return i >= 4 && strncasecmp(line.c_str() + i - 4, word, 4) == 0;
@@ -69,7 +71,8 @@ std::vector<std::string> PasteCommandTexts(std::string_view text) {
   size_t pos = 0, size = text.size();
   auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   for (;;) {
-    while (pos < size && IsPasteBlank(at(pos))) ++pos;
+    while (pos < size && IsPasteBlank(at(pos)))
+      ++pos;
     if (pos >= size || EndsText(at(pos))) break;
     std::string line;
     while (pos < size && !EndsText(at(pos)) && at(pos) != '\r' && at(pos) != '\n' &&

@@ -15,7 +15,9 @@ std::string ProgramFilePath(char drive, const char* name) {
   return path;
 }
 
-std::string CodeSlotName(int32_t slot) { return "__code_slot_" + std::to_string(slot) + ".bas"; }
+std::string CodeSlotName(int32_t slot) {
+  return "__code_slot_" + std::to_string(slot) + ".bas";
+}
 
 ProgramName NormalizeProgramName(char currentDrive, const char* name, bool withExtension) {
   ProgramName result;

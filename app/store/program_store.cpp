@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kMaxIndexName = 128;  // names are read with at most 127 characters
+constexpr size_t kMaxIndexName = 128;    // names are read with at most 127 characters
 constexpr int32_t kMaxEntries = 100000;  // a damaged count must not make every lookup endless
 
 int32_t NumSaves(const DaIniFile& index) {
@@ -23,7 +23,9 @@ int32_t NumSaves(const DaIniFile& index) {
   return n < 0 ? 0 : (n > kMaxEntries ? kMaxEntries : n);
 }
 
-std::string Section(int32_t n) { return "SECTION " + std::to_string(n); }
+std::string Section(int32_t n) {
+  return "SECTION " + std::to_string(n);
+}
 
 std::string FileNameOf(const DaIniFile& index, int32_t n, size_t size = kMaxIndexName) {
   std::vector<char> buffer(size);
@@ -56,6 +58,8 @@ void AppendEntry(DaIniFile& index, char drive, const char* name, const char* tit
 }
 
 }  // namespace
+
+static void ConvertIndex();
 
 void LoadIndex(DaIniFile& index, const char* file) {
   try {
@@ -211,6 +215,15 @@ bool ProgramStore::CopyProgram(char drive1, const char* name1, char drive2, cons
 }
 
 void ConvertLegacyFiles() {
+  try {
+    ConvertIndex();
+  } catch (const DaError& e) {
+    // A damaged index is left as it is: the storage commands report it when they meet it.
+    DaLog("ConvertLegacyFiles: %s", e.Format().c_str());
+  }
+}
+
+void ConvertIndex() {
   DaIniFile index;
   LoadIndex(index, kProgramIndex);
   if (index.GetInt("SAVES", "version", 0) >= 1) return;
@@ -245,7 +258,8 @@ std::vector<SlotTitle> SlotTitles(bool user) {
       continue;
     }
     for (int32_t k = 1; k <= 99; ++k)
-      if (strcasecmp(name.c_str(), CodeSlotName(k).c_str()) == 0) titles[static_cast<size_t>(k - 1)] = {true, title};
+      if (strcasecmp(name.c_str(), CodeSlotName(k).c_str()) == 0)
+        titles[static_cast<size_t>(k - 1)] = {true, title};
   }
   return titles;
 }

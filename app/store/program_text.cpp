@@ -16,7 +16,8 @@ std::vector<std::string> SplitProgramLines(const char* data, size_t size, bool r
     size_t stop = i - start > kMaxProgramLine ? start + kMaxProgramLine : i;
     size_t from = start;
     if (!raw)
-      while (from < stop && IsLeadingBlank(static_cast<unsigned char>(data[from]))) ++from;
+      while (from < stop && IsLeadingBlank(static_cast<unsigned char>(data[from])))
+        ++from;
     lines.emplace_back(data + from, stop - from);
     start = i + 1;
   }
