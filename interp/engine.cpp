@@ -196,6 +196,7 @@ void RunSlice(Interpreter& interp) {
 }
 
 void Step(Interpreter& interp) {
+  TickAccel(interp.accelFilter, interp.accel);
   if (!IsRunning(interp)) {
     if (interp.autosaveTime == 0) {
       interp.autosaveTime = Now();

@@ -5,11 +5,13 @@
 TEST(DaArray, GrowsEightSeventeenThirtyFive) {
   DaArray<int> a(8);
   EXPECT_EQ(a.Capacity(), 8);
-  for (int i = 0; i < 8; ++i) *a.Append() = i;
+  for (int i = 0; i < 8; ++i)
+    *a.Append() = i;
   EXPECT_EQ(a.Capacity(), 8);
   *a.Append() = 8;
   EXPECT_EQ(a.Capacity(), 17);
-  for (int i = 9; i < 18; ++i) *a.Append() = i;
+  for (int i = 9; i < 18; ++i)
+    *a.Append() = i;
   EXPECT_EQ(a.Capacity(), 35);
   EXPECT_EQ(a.Count(), 18);
   EXPECT_EQ(a[17], 17);
