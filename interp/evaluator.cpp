@@ -36,50 +36,7 @@ bool Fail(Interpreter& in, int32_t code) {
   return false;
 }
 
-bool Apply(Interpreter& in, char op, Value& left, const Value& right) {
-  if (left.isString != right.isString) return Fail(in, kErrSyntax);
-  if (!left.isString) {
-    double a = left.number, b = right.number;
-    switch (op) {
-      case '+':
-        left.number = a + b;
-        return true;
-      case '-':
-        left.number = a - b;
-        return true;
-      case '*':
-        left.number = a * b;
-        return true;
-      case '/':
-        left.number = a / b;
-        return true;
-      case '%':
-        left.number = a - TruncateToInt32(a / b) * b;
-        return true;
-      case '^':
-        left.number = powf(static_cast<float>(a), static_cast<float>(b));
-        return true;
-      case '<':
-        left.number = a < b;
-        return true;
-      case '>':
-        left.number = a > b;
-        return true;
-      case '=':
-        left.number = a == b;
-        return true;
-      case 'N':
-        left.number = a != b;
-        return true;
-      case 'L':
-        left.number = a <= b;
-        return true;
-      case 'G':
-        left.number = a >= b;
-        return true;
-    }
-    return Fail(in, kErrSyntax);
-  }
+bool ApplyStrings(Interpreter& in, char op, Value& left, const Value& right) {
   if (op == '+') {
     if (left.text.size() + right.text.size() > kMaxStringLength) return Fail(in, kErrInvalidArgument);
     left.text += right.text;
@@ -113,6 +70,51 @@ bool Apply(Interpreter& in, char op, Value& left, const Value& right) {
   return true;
 }
 
+[[gnu::always_inline]] inline bool Apply(Interpreter& in, char op, Value& left, const Value& right) {
+  if (left.isString != right.isString) return Fail(in, kErrSyntax);
+  if (left.isString) return ApplyStrings(in, op, left, right);
+  double a = left.number, b = right.number;
+  switch (op) {
+    case '+':
+      left.number = a + b;
+      return true;
+    case '-':
+      left.number = a - b;
+      return true;
+    case '*':
+      left.number = a * b;
+      return true;
+    case '/':
+      left.number = a / b;
+      return true;
+    case '%':
+      left.number = a - TruncateToInt32(a / b) * b;
+      return true;
+    case '^':
+      left.number = powf(static_cast<float>(a), static_cast<float>(b));
+      return true;
+    case '<':
+      left.number = a < b;
+      return true;
+    case '>':
+      left.number = a > b;
+      return true;
+    case '=':
+      left.number = a == b;
+      return true;
+    case 'N':
+      left.number = a != b;
+      return true;
+    case 'L':
+      left.number = a <= b;
+      return true;
+    case 'G':
+      left.number = a >= b;
+      return true;
+  }
+  return Fail(in, kErrSyntax);
+}
+
 // Subscripts after "(": full expressions, numbers, at most four.
 bool Subscripts(Interpreter& in, int32_t* subs, int& n) {
   n = 0;
@@ -130,19 +132,24 @@ bool Subscripts(Interpreter& in, int32_t* subs, int& n) {
   }
 }
 
-bool ReadVariable(Interpreter& in, Value& result) {
+bool ReadArrayElement(Interpreter& in, const Value& var, Value& result) {
+  int32_t subs[4];
+  int n;
+  if (!Subscripts(in, subs, n) || !ReadElement(in, var, subs, n, result)) return false;
+  NextToken(in);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ReadVariable(Interpreter& in, Value& result) {
   Value* var = LookUpVariable(in.variables, in.tokenHash);
   if (!var) var = FindVariable(in, in.tokenText, in.tokenHash, true);
   NextToken(in);
-  if (IsOp(in, '(')) {
-    int32_t subs[4];
-    int n;
-    if (!Subscripts(in, subs, n) || !ReadElement(in, *var, subs, n, result)) return false;
-    NextToken(in);
-    return true;
-  }
+  if (IsOp(in, '(')) return ReadArrayElement(in, *var, result);
   if (var->isArray) return Fail(in, kErrArrayBounds);
-  CopyValue(result, *var);
+  if (var->isString)
+    SetText(result, var->text);
+  else
+    SetNumber(result, var->number);
   return true;
 }
 
@@ -198,8 +205,21 @@ bool Signed(Interpreter& in, Value& result) {
   return true;
 }
 
+// A plain number or variable, the most common operand, goes straight to its reading.
+[[gnu::always_inline]] inline bool Operand(Interpreter& in, Value& result) {
+  if (in.tokenText[0] != 0) {  // at the end of the statement the type is stale
+    if (in.tokenType == kNumber) {
+      SetNumber(result, in.token->number);
+      NextToken(in);
+      return true;
+    }
+    if (in.tokenType == kName) return ReadVariable(in, result);
+  }
+  return Signed(in, result);
+}
+
 bool Power(Interpreter& in, Value& result) {
-  if (!Signed(in, result)) return false;
+  if (!Operand(in, result)) return false;
   if (!IsOp(in, '^')) return true;
   NextToken(in);
   Value right;

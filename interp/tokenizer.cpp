@@ -332,24 +332,3 @@ void CapitalizeCommandTokens(Interpreter&, Command& command) {
   }
   if (start > 0) text.erase(0, start);
 }
-
-bool NextToken(Interpreter& interp) {
-  const DaArray<Token>& tokens = interp.current->tokens;
-  if (interp.tokenIndex >= 0 && interp.tokenIndex < tokens.Count()) {
-    const Token& t = tokens[interp.tokenIndex++];
-    interp.token = &t;
-    interp.tokenText = t.text.c_str();
-    interp.tokenHash = t.hash;
-    interp.tokenType = t.type;
-    interp.keywordId = t.keywordId;
-    interp.functionId = t.functionId;
-    return true;
-  }
-  interp.tokenText = "";
-  ++interp.tokenIndex;
-  return false;
-}
-
-void UngetToken(Interpreter& interp) {
-  --interp.tokenIndex;
-}

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "interp/command.h"
+#include "interp/interpreter.h"
 
 struct Interpreter;
 
@@ -40,6 +41,23 @@ void Tokenize(Interpreter& interp, Command& command);
 void CapitalizeCommandTokens(Interpreter& interp, Command& command);
 
 // Run-time cursor over interp.current's tokens. NextToken returns false (and an empty tokenText)
-// at the end of the statement.
-bool NextToken(Interpreter& interp);
-void UngetToken(Interpreter& interp);
+// at the end of the statement. Inline: the evaluator calls it for every token it reads.
+inline bool NextToken(Interpreter& interp) {
+  const DaArray<Token>& tokens = interp.current->tokens;
+  if (interp.tokenIndex >= 0 && interp.tokenIndex < tokens.Count()) {
+    const Token& t = tokens[interp.tokenIndex++];
+    interp.token = &t;
+    interp.tokenText = t.text.c_str();
+    interp.tokenHash = t.hash;
+    interp.tokenType = t.type;
+    interp.keywordId = t.keywordId;
+    interp.functionId = t.functionId;
+    return true;
+  }
+  interp.tokenText = "";
+  ++interp.tokenIndex;
+  return false;
+}
+inline void UngetToken(Interpreter& interp) {
+  --interp.tokenIndex;
+}
