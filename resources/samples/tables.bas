@@ -1,7 +1,9 @@
 REM Loops and arrays: FOR counts, WHILE repeats, DIM makes a list.
 PRINT "The table of 7:"
 FOR I = 1 TO 10
-    PRINT USING "###"; I; " x 7 ="; I * 7
+    PRINT USING "##"; I;
+    PRINT "x 7 =";
+    PRINT USING "###"; I * 7
 NEXT I
 PRINT
 REM An array keeps many values under one name.

@@ -1,0 +1,317 @@
+#include "app/store/program_store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/store/console_store.h"
+#include "app/store/program_text.h"
+#include "app/store/settings.h"
+#include "dalib/da_error.h"
+#include "dalib/da_file.h"
+#include "interp/engine.h"
+#include "interp/interpreter.h"
+#include "interp/parser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A terminal that records what is printed and has a fixed line capacity.
+class RecordingView final : public View {
+ public:
+  void Print(std::string_view text) override { printed.append(text); }
+  void ClearTTY() override {}
+  int MaxLines() const override { return maxLines; }
+  void SetNeedsDisplay() override {}
+  void Input(bool) override {}
+  void Input2() override {}
+  bool IsInputing() const override { return false; }
+  const char* GetInput() const override { return ""; }
+  void AbortInput(bool) override {}
+  int InputLine() const override { return -1; }
+  void ClearGfx() override {}
+  void SetTextColor(float r, float g, float b) override { text = {r, g, b, 1}; }
+  void SetBkColor(float r, float g, float b) override { back = {r, g, b, 1}; }
+  void SetColor(float, float, float, float) override {}
+  Rgba TextColor() const override { return text; }
+  Rgba BackColor() const override { return back; }
+  Rgba DrawColor() const override { return {}; }
+  void ResetTouches() override {}
+  void LockOrientation() override {}
+  void UnlockOrientation() override {}
+  double ScreenWidth() const override { return 768; }
+  double ScreenHeight() const override { return 1024; }
+  bool IsLandscape() const override { return false; }
+
+  std::string printed;
+  int maxLines = 0;
+  Rgba text{1, 1, 1, 1}, back{0, 0, 0, 1};
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A fresh documents directory, the real resources, and an interpreter on a recording view.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/brindle-store-XXXXXX";
+    docs = mkdtemp(pattern);
+    DaFileSetDocumentsDir(docs.c_str());
+    const char* source = getenv("BRINDLE_SOURCE_DIR");
+    DaFileSetResourcesDir((std::string(source ? source : ".") + "/resources").c_str());
+    interp.view = &view;
+    interp.files.host = &store;
+    InitInterpreter(interp);
+  }
+  void TearDown() override { fs::remove_all(docs); }
+
+  void Program(const char* text) { ParseTextToCommands(interp, text); }
+  // Runs one console line as immediate mode does.
+  void Type(const char* line) { ImmediateLine(interp, line); }
+  DaIniFile Index() {
+    DaIniFile index;
+    index.Load(kProgramIndex);
+    return index;
+  }
+  std::string Get(const DaIniFile& ini, const char* section, const char* key) {
+    char buffer[256];
+    return ini.GetString(section, key, buffer, sizeof buffer, "<none>");
+  }
+
+  fs::path docs;
+  Interpreter interp;
+  RecordingView view;
+  ConsoleStore store;
+};
+
+TEST_F(StoreTest, SaveWritesTheTextFormatAndOneEntry) {
+  Program("PRINT 1\nPRINT 2");
+  ASSERT_TRUE(store.SaveProgram(interp, 'A', "hello.bas", ""));
+  EXPECT_EQ(ReadFile(docs / "*^&Ahello.bas"), std::string("PRINT 1\nPRINT 2\n\0", 17));
+  ASSERT_TRUE(store.SaveProgram(interp, 'B', "x.txt", "t"));
+  EXPECT_TRUE(fs::exists(docs / "*^&Bx.txt"));
+  DaIniFile index = Index();
+  EXPECT_EQ(index.GetInt("SAVES", "numSaves", 0), 2);
+  EXPECT_EQ(Get(index, "SECTION 1", "fileName"), "hello.bas");
+  EXPECT_EQ(index.GetInt("SECTION 1", "DRIVE", 0), 'A');
+  EXPECT_EQ(index.GetInt("SECTION 2", "DRIVE", 0), 'B');
+  // Saving a listed name keeps its section (any case) and only updates the title.
+  ASSERT_TRUE(store.SaveProgram(interp, 'A', "HELLO.BAS", "new title"));
+  index = Index();
+  EXPECT_EQ(index.GetInt("SAVES", "numSaves", 0), 2);
+  EXPECT_EQ(Get(index, "SECTION 1", "title"), "new title");
+  EXPECT_FALSE(fs::exists(docs / "*^&AHELLO.BAS"));
+}
+
+TEST_F(StoreTest, DeleteBlanksTheEntryAndTheNextSaveAppends) {
+  Program("PRINT 1");
+  store.SaveProgram(interp, 'A', "a.bas", "");
+  EXPECT_TRUE(store.RemoveProgramEntry("A.bas", 'A'));
+  EXPECT_FALSE(store.RemoveProgramEntry("a.bas", 'A'));
+  EXPECT_FALSE(fs::exists(docs / "*^&Aa.bas"));
+  store.SaveProgram(interp, 'A', "a.bas", "");
+  DaIniFile index = Index();
+  EXPECT_EQ(Get(index, "SECTION 1", "fileName"), "");
+  EXPECT_EQ(Get(index, "SECTION 2", "fileName"), "a.bas");
+}
+
+TEST_F(StoreTest, LoadReadsLinesAndTokenizes) {
+  WriteFile(docs / "*^&Ap.bas", std::string("FOR I = 1 TO 2\n  print i\nNEXT\n\0", 31));
+  store.AddProgramEntry('A', "p.bas", "");
+  ASSERT_TRUE(store.LoadProgram(interp, 'A', "P.BAS", true));
+  ASSERT_EQ(interp.commands.Count(), 4);
+  EXPECT_EQ(interp.commands[1].text, "PRINT i");
+  EXPECT_EQ(interp.commands[1].level, 1);
+  EXPECT_EQ(interp.commands[3].text, "");
+  EXPECT_FALSE(store.LoadProgram(interp, 'B', "p.bas", true));  // not listed: program stays
+  EXPECT_EQ(interp.commands.Count(), 4);
+}
+
+TEST_F(StoreTest, SamplesLoadFromTheResources) {
+  ASSERT_TRUE(store.LoadSlot(interp, 2, false));
+  EXPECT_GT(interp.commands.Count(), 5);
+  EXPECT_FALSE(DaFileExists("samples/welcome.bas"));
+  auto titles = SlotTitles(false);
+  ASSERT_GE(titles.size(), 12u);
+  EXPECT_TRUE(titles[1].has);
+}
+
+TEST_F(StoreTest, MissingProgramFileClearsAndFails) {
+  store.AddProgramEntry('A', "gone.bas", "");
+  Program("PRINT 1");
+  EXPECT_FALSE(store.LoadProgram(interp, 'A', "gone.bas", true));
+  EXPECT_EQ(interp.commands.Count(), 0);
+}
+
+TEST_F(StoreTest, ConvertLegacyFilesVoidsMissingEntriesOnce) {
+  WriteFile(docs / "*^&Akept.bas", std::string("\0", 1));
+  WriteFile(docs / kProgramIndex,
+            "[SAVES]\nnumSaves = 2\nversion = 0\n[SECTION 1]\nDRIVE = 65\nfileName = lost.bas\n"
+            "[SECTION 2]\nDRIVE = 65\nfileName = kept.bas\n");
+  ConvertLegacyFiles();
+  DaIniFile index = Index();
+  EXPECT_EQ(index.GetInt("SAVES", "version", 0), 1);
+  EXPECT_EQ(Get(index, "SECTION 1", "fileName"), "");
+  EXPECT_EQ(index.GetInt("SECTION 1", "DRIVE", 0), 88);
+  EXPECT_EQ(Get(index, "SECTION 2", "fileName"), "kept.bas");
+  EXPECT_EQ(index.GetInt("SAVES", "DRIVE", 0), 88);
+  fs::remove(docs / "*^&Akept.bas");
+  ConvertLegacyFiles();  // version 1: nothing more happens
+  EXPECT_EQ(Get(Index(), "SECTION 2", "fileName"), "kept.bas");
+}
+
+TEST_F(StoreTest, SlotTitlesForTheUserPanel) {
+  Program("PRINT 1");
+  store.SaveToSlot(interp, 3, "Games");
+  store.SaveToSlot(interp, 100, kAutoSaveTitle);
+  auto titles = SlotTitles(true);
+  ASSERT_EQ(titles.size(), 99u);
+  EXPECT_TRUE(titles[2].has);
+  EXPECT_EQ(titles[2].title, "Games");
+  EXPECT_FALSE(titles[6].has);
+  EXPECT_TRUE(store.ProgramNames('A').empty());  // code slots are never listed
+}
+
+// Binary bytes, no line ends, megabyte lines and a cut-off file load without overrun; long lines
+// are cut to 255 characters.
+TEST_F(StoreTest, BadProgramFilesLoadSafely) {
+  const std::string cases[] = {
+      std::string("\x01\xff\x00\x80garbage\x00\x00", 12),
+      std::string(1 << 20, 'A'),
+      "PRINT 1\nPRINT " + std::string(300000, '9') + "\nPRI",
+      "",
+  };
+  for (const std::string& data : cases) {
+    WriteFile(docs / "*^&Abad.bas", data);
+    store.AddProgramEntry('A', "bad.bas", "");
+    ASSERT_TRUE(store.LoadProgram(interp, 'A', "bad.bas", true));
+    for (const Command& c : interp.commands)
+      EXPECT_LE(c.text.size(), 255u);
+  }
+  EXPECT_EQ(interp.commands.Count(), 0);
+  auto lines = SplitProgramLines("a\nb\n\0", 5, false);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "");
+  lines = SplitProgramLines(" \t\xc2\xa0x", 5, false);
+  EXPECT_EQ(lines[0], "x");
+  lines = SplitProgramLines("  x", 3, true);
+  EXPECT_EQ(lines[0], "  x");
+}
+
+// A damaged index is reported and never overwritten; the programs saved before stay whole.
+TEST_F(StoreTest, DamagedIndexLosesNothing) {
+  Program("PRINT 1");
+  store.SaveProgram(interp, 'A', "keep.bas", "");
+  std::string program = ReadFile(docs / "*^&Akeep.bas");
+  const std::string damaged = "[SAVES]\nnumSaves = 1\n[SECTION 1\nbroken";
+  WriteFile(docs / kProgramIndex, damaged);
+  Program("PRINT 2");
+  EXPECT_FALSE(store.SaveProgram(interp, 'A', "other.bas", ""));
+  EXPECT_EQ(ReadFile(docs / kProgramIndex), damaged);
+  EXPECT_EQ(ReadFile(docs / "*^&Akeep.bas"), program);
+  Type("LOAD \"keep\"");
+  Type("DIR");
+  EXPECT_NE(view.printed.find("ERROR: File I/O error"), std::string::npos);
+  EXPECT_EQ(ReadFile(docs / kProgramIndex), damaged);
+}
+
+TEST_F(StoreTest, UnwritableDocumentsFailSafely) {
+  fs::path file = docs / "plain";
+  WriteFile(file, "");
+  DaFileSetDocumentsDir((file / "docs").c_str());
+  Program("PRINT 1");
+  EXPECT_FALSE(store.SaveProgram(interp, 'A', "x.bas", ""));
+  Type("SAVE \"x\"");
+  Type("OPEN \"d\" FOR OUTPUT AS #1");
+  EXPECT_NE(view.printed.find("ERROR: Invalid file name"), std::string::npos);
+  EXPECT_NE(view.printed.find("ERROR: File I/O error"), std::string::npos);
+}
+
+TEST_F(StoreTest, ListingsPageAtTheTerminalCapacity) {
+  view.maxLines = 20;
+  for (int i = 0; i < 40; ++i)
+    store.AddProgramEntry('A', ("p" + std::to_string(i) + ".bas").c_str(), "");
+  Type("DIR");
+  auto count = [&](const std::string& s) {
+    size_t n = 0;
+    for (size_t p = view.printed.find(s); p != std::string::npos; p = view.printed.find(s, p + 1))
+      ++n;
+    return n;
+  };
+  const std::string prompt = "[<< Paused, Touch Screen to Continue >>]\n";
+  EXPECT_EQ(count(".bas\n"), 18u);
+  EXPECT_TRUE(interp.paused);
+  interp.paused = false;
+  RunSlice(interp);
+  EXPECT_EQ(count(".bas\n"), 36u);
+  interp.paused = false;
+  RunSlice(interp);
+  EXPECT_EQ(count(".bas\n"), 40u);
+  EXPECT_EQ(count(prompt), 2u);
+  EXPECT_FALSE(interp.files.dirPaging);
+
+  view.printed.clear();
+  std::string text;
+  for (int i = 0; i < 20; ++i)
+    text += "PRINT " + std::to_string(i) + "\n";
+  Program(text.c_str());
+  Type("LIST");
+  EXPECT_EQ(count("PRINT "), 16u);
+  interp.paused = false;
+  RunSlice(interp);
+  EXPECT_EQ(count("PRINT "), 20u);
+  EXPECT_EQ(view.printed.substr(view.printed.size() - 4), "\nOK\n");
+}
+
+TEST_F(StoreTest, SettingsAndAutoSave) {
+  view.back = {1, 1, 1, 1};
+  Program("PRINT 1");
+  SaveCodeAndSettings(interp, store);
+  std::string settings = ReadFile(docs / kSettingsFile);
+  EXPECT_NE(settings.find("backColorR = 1.000000\n"), std::string::npos);
+  EXPECT_NE(settings.find("textColorB = 1.000000\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(docs / "*^&A__code_slot_100.bas"));
+  fs::remove(docs / "*^&A__code_slot_100.bas");
+  interp.autosaveTime = 0;
+  AutoSaveTick(interp, store, 1000);  // the first tick only records the time
+  EXPECT_EQ(interp.autosaveTime, 1000);
+  AutoSaveTick(interp, store, 1100);
+  EXPECT_FALSE(fs::exists(docs / "*^&A__code_slot_100.bas"));
+  AutoSaveTick(interp, store, 1121);
+  EXPECT_TRUE(fs::exists(docs / "*^&A__code_slot_100.bas"));
+  EXPECT_EQ(interp.autosaveTime, 1121);
+}
+
+TEST(Paste, OneLineIfsBecomeBlocks) {
+  const struct {
+    const char* text;
+    std::vector<std::string> commands;
+  } cases[] = {
+      {"IF A THEN 100", {"IF A THEN", "GOTO 100", "END IF"}},
+      {"10 IF A THEN PRINT 1: PRINT 2 ELSE PRINT 3\n",
+       {"10 IF A THEN", "PRINT 1", " PRINT 2 ", "ELSE", "PRINT 3", "END IF"}},
+      {"IF A THEN\nPRINT 1\nENDIF", {"IF A THEN", "PRINT 1", "ENDIF"}},
+      {"PRINT \"a:b\": X = 1\r\n\r\nY = 2", {"PRINT \"a:b\"", " X = 1", "Y = 2"}},
+      {"PRINT 1:", {"PRINT 1:"}},
+      {"  \xc2\xa0 A = 1\x01\n\n\nB = 2", {"A = 1 ", "B = 2"}},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    if (text.find("B = 2") != std::string::npos) text += std::string("\0C = 3", 6);
+    EXPECT_EQ(PasteCommandTexts(text), c.commands) << c.text;
+  }
+}
+
+}  // namespace

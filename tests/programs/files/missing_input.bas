@@ -1,0 +1,6 @@
+OPEN "x" FOR INPUT AS #3
+INPUT #3, A$
+PRINT "["; A$; "] "; EOF
+INPUT #3, N
+PRINT N; " "; EOF
+OPEN "y" FOR INPUT AS #3

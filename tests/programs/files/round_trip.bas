@@ -1,0 +1,34 @@
+OPEN "scores.txt" FOR OUTPUT AS #1
+PRINT #1, "A", 5
+PRINT #1, "12 34"
+PRINT #1, "no newline";
+CLOSE #1
+OPEN "scores.txt" FOR INPUT AS #12
+INPUT #12, S$
+PRINT S$
+INPUT #12, N
+PRINT N
+INPUT #12, N
+PRINT N; " "; EOF
+INPUT #12, S$
+PRINT S$; " "; EOF
+INPUT #12, N
+PRINT N; " "; EOF
+CLOSE #12
+PRINT EOF
+OPEN "B:log" FOR APPEND AS #2
+PRINT #2, "first"
+CLOSE #2
+OPEN "B:log" FOR APPEND AS #2
+PRINT #2, "second"
+CLOSE #2
+OPEN "B:log" FOR INPUT AS #2
+INPUT #2, A$
+INPUT #2, B$
+PRINT A$; "+"; B$
+CLOSE #2
+OPEN "B:log" FOR OUTPUT AS #2
+CLOSE #2
+OPEN "B:log" FOR INPUT AS #2
+INPUT #2, A$
+PRINT "["; A$; "]"; EOF
