@@ -2,6 +2,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr size_t kMaxValue = 16383;  // INPUT # reads into a 16384-byte field
 constexpr size_t kMaxFileName = 127;
+constexpr const char* kQuoteText = "\" + CHR$(34) + \"";  // how INPUT rebuilds a quote
 
 bool IsFileNumberToken(const Interpreter& interp) {
   return interp.tokenType == kName || interp.tokenText[0] == '#';
@@ -82,10 +84,20 @@ bool ReadByte(DataFileRecord& record, char& c) {
   return true;
 }
 
-// One value: a string stops at a line feed or zero byte, a number also at a space. Longer
-// values than the field are cut; the rest up to the stop byte is skipped.
+// Room for the value in the assignment that AssignFromText builds (target=value, at most 255
+// bytes): a longer value would be cut inside its quotes and fail as a syntax error.
+size_t AssignmentRoom(const Interpreter& interp, bool isString) {
+  size_t used = strlen(interp.restText) + 1 + (isString ? 2 : 0);
+  size_t limit = sizeof interp.lineBuffer - 1;
+  return used < limit ? limit - used : 0;
+}
+
+// One value: a string stops at a line feed or zero byte, a number also at a space. A value
+// longer than fits is cut; the rest up to the stop byte is skipped.
 std::string ReadValue(Interpreter& interp, DataFileRecord& record, bool isString) {
   std::string value;
+  size_t room = std::min(AssignmentRoom(interp, isString), kMaxValue);
+  size_t used = 0;
   char c;
   for (;;) {
     if (!ReadByte(record, c)) {
@@ -93,7 +105,13 @@ std::string ReadValue(Interpreter& interp, DataFileRecord& record, bool isString
       break;
     }
     if (c == '\n' || (isString && c == 0) || (!isString && c == ' ')) break;
-    if (value.size() < kMaxValue) value += c;
+    size_t width = (isString && c == '"') ? strlen(kQuoteText) : 1;  // a quote is rebuilt
+    if (used + width > room) {
+      room = used;  // nothing more fits, not even a shorter byte after a long one
+      continue;
+    }
+    value += c;
+    used += width;
   }
   return value;
 }

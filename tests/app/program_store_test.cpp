@@ -239,6 +239,19 @@ TEST_F(StoreTest, UnwritableDocumentsFailSafely) {
   EXPECT_NE(view.printed.find("ERROR: File I/O error"), std::string::npos);
 }
 
+TEST_F(StoreTest, DataFilesPreferAPlainNameInTheDocuments) {
+  WriteFile(docs / "dropped.txt", "from outside\n");
+  Type("OPEN \"dropped.txt\" FOR INPUT AS #1");
+  Type("INPUT #1, A$");
+  Type("PRINT A$");
+  EXPECT_NE(view.printed.find("from outside\n"), std::string::npos);
+  Type("OPEN \"new.txt\" FOR OUTPUT AS #2");
+  Type("PRINT #2, 7");
+  Type("CLOSE #2");
+  EXPECT_EQ(ReadFile(docs / "*^&Anew.txt"), "7\n");
+  EXPECT_EQ(store.ProgramNames('A'), std::vector<std::string>{"new.txt"});
+}
+
 TEST_F(StoreTest, ListingsPageAtTheTerminalCapacity) {
   view.maxLines = 20;
   for (int i = 0; i < 40; ++i)
