@@ -46,9 +46,10 @@ void MakeTemporaryDirectory() {
   mkdir(dir.c_str(), 0750);
 }
 
+// Directories are not files: the documents directory itself is never "the file" of a name.
 bool IsFile(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0;
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -261,7 +262,9 @@ void DaFileDelete(const char* name) {
     DaLog("DaFileDelete: \"%s\" does not exist.", name);
     return;
   }
-  if (remove(path->c_str()) != 0) DaLog("DaFileDelete: delete of \"%s\" failed.", path->c_str());
+  // The resources ship read-only: a name found only there is never removed.
+  bool resource = *path != DaFilePath(name);
+  if (resource || remove(path->c_str()) != 0) DaLog("DaFileDelete: delete of \"%s\" failed.", path->c_str());
 }
 
 int32_t DaFileExtension(const char* name) {

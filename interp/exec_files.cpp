@@ -131,9 +131,14 @@ bool CollectTarget(Interpreter& interp) {
 }  // namespace
 
 void ExecOpen(Interpreter& interp) {
+  uint32_t reported = interp.raisedCount;
   Value value;
   Evaluate(interp, value);
-  if (interp.errorCode || !value.isString) return RaiseError(interp, kErrInvalidArgument);
+  if (interp.errorCode || !value.isString) {
+    // An error the expression reported itself is not reported twice.
+    if (interp.raisedCount == reported) RaiseError(interp, kErrInvalidArgument);
+    return;
+  }
   std::string text = value.text.substr(0, kMaxFileName);
   ProgramName file = NormalizeProgramName(interp.drive, text.c_str(), false);
   if (file.name.empty()) return RaiseError(interp, kErrInvalidArgument);

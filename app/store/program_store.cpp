@@ -263,3 +263,12 @@ std::vector<SlotTitle> SlotTitles(bool user) {
   }
   return titles;
 }
+
+void LoadStartProgram(Interpreter& interp, StorageHost& store) {
+  try {
+    store.LoadSlot(interp, kAutoSaveSlot, true);
+    if (interp.commands.Count() == 0) store.LoadSlot(interp, 2, false);
+  } catch (const DaError& e) {
+    DaLog("LoadStartProgram: %s", e.Format().c_str());
+  }
+}

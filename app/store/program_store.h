@@ -32,6 +32,10 @@ struct SlotTitle {
 };
 std::vector<SlotTitle> SlotTitles(bool user);
 
+// The program shown at start: the one saved automatically in slot 100, or sample 2 when there
+// is none.
+void LoadStartProgram(Interpreter& interp, StorageHost& store);
+
 class ProgramStore : public StorageHost {
  public:
   bool SaveProgram(Interpreter&, char drive, const char* name, const char* title) override;

@@ -148,6 +148,17 @@ TEST_F(StoreTest, SamplesLoadFromTheResources) {
   EXPECT_TRUE(titles[1].has);
 }
 
+TEST_F(StoreTest, StartShowsSlot100OrElseSample2) {
+  LoadStartProgram(interp, store);
+  std::string welcome = interp.commands.Count() ? interp.commands[0].text : "";
+  EXPECT_NE(welcome.find("REM"), std::string::npos);
+  Program("PRINT 100");
+  store.SaveToSlot(interp, kAutoSaveSlot, kAutoSaveTitle);
+  ClearProgram(interp);
+  LoadStartProgram(interp, store);
+  EXPECT_EQ(interp.commands[0].text, "PRINT 100");
+}
+
 TEST_F(StoreTest, MissingProgramFileClearsAndFails) {
   store.AddProgramEntry('A', "gone.bas", "");
   Program("PRINT 1");

@@ -73,6 +73,9 @@ TEST_F(DaFileTest, ResourcesAreFoundUntilShadowedByDocuments) {
   DaFileSave("samples.ini", "mine", 4);
   EXPECT_TRUE(DaFileExists("samples.ini"));
   EXPECT_EQ(Load("samples.ini"), "mine");
+  DaFileDelete("samples.ini");
+  DaFileDelete("samples.ini");  // only the resource is left, and it is never removed
+  EXPECT_EQ(Load("samples.ini"), "resource");
 }
 
 TEST_F(DaFileTest, FullPathsAreUsedUnchangedWithoutResourceFallback) {
