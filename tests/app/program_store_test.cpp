@@ -1,6 +1,9 @@
 #include "app/store/program_store.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -236,6 +239,35 @@ TEST_F(StoreTest, DamagedIndexLosesNothing) {
   Type("DIR");
   EXPECT_NE(view.printed.find("ERROR: File I/O error"), std::string::npos);
   EXPECT_EQ(ReadFile(docs / kProgramIndex), damaged);
+}
+
+// A full disk (a child with a small file size limit) fails the save; the program saved before
+// and the index stay exactly as they were.
+TEST_F(StoreTest, FullDiskKeepsTheSavedProgramAndIndex) {
+  Program("PRINT 1");
+  ASSERT_TRUE(store.SaveProgram(interp, 'A', "big.bas", ""));
+  std::string program = ReadFile(docs / "*^&Abig.bas");
+  std::string index = ReadFile(docs / kProgramIndex);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{2048, 2048};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+      text += "PRINT " + std::to_string(i) + "\n";
+    Program(text.c_str());
+    bool saved = store.SaveProgram(interp, 'A', "big.bas", "");
+    Program("PRINT 2");
+    bool other = store.SaveProgram(interp, 'A', "other.bas", std::string(4000, 't').c_str());
+    _exit(!saved && !other ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(docs / "*^&Abig.bas"), program);
+  EXPECT_EQ(ReadFile(docs / kProgramIndex), index);
 }
 
 TEST_F(StoreTest, UnwritableDocumentsFailSafely) {
