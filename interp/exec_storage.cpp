@@ -89,8 +89,12 @@ void RebuildProgram(Interpreter& interp) {
 
 // Parks the editor's program in slot 99 and loads the named one raw; false (raised) on failure.
 bool LoadRaw(Interpreter& interp, StorageHost& host, const ProgramName& program, int32_t code) {
+  // Without its parked copy the editor's program could not come back: show nothing then.
+  if (!host.SaveToSlot(interp, 99, "")) {
+    RaiseError(interp, code);
+    return false;
+  }
   interp.rawLoad = true;
-  host.SaveToSlot(interp, 99, "");
   if (host.LoadProgram(interp, program.drive, program.name.c_str(), true)) return true;
   interp.rawLoad = false;
   host.LoadSlot(interp, 99, true);

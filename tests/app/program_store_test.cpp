@@ -282,6 +282,20 @@ TEST_F(StoreTest, UnwritableDocumentsFailSafely) {
   EXPECT_NE(view.printed.find("ERROR: File I/O error"), std::string::npos);
 }
 
+// LIST of another program that cannot park this one in slot 99 refuses, and the program stays.
+TEST_F(StoreTest, ListKeepsTheProgramWhenSlot99CannotBeWritten) {
+  Program("PRINT 9");
+  store.SaveProgram(interp, 'A', "x.bas", "");
+  fs::create_directory(docs / "*^&A__code_slot_99.bas");
+  Program("PRINT 1");
+  Type("LIST \"x\"");
+  EXPECT_NE(view.printed.find("ERROR: Invalid file name"), std::string::npos);
+  EXPECT_EQ(view.printed.find("PRINT 9"), std::string::npos);
+  ASSERT_GE(interp.commands.Count(), 1);
+  EXPECT_EQ(interp.commands[0].text, "PRINT 1");
+  EXPECT_FALSE(interp.rawLoad);
+}
+
 TEST_F(StoreTest, DataFilesPreferAPlainNameInTheDocuments) {
   WriteFile(docs / "dropped.txt", "from outside\n");
   Type("OPEN \"dropped.txt\" FOR INPUT AS #1");
