@@ -21,6 +21,7 @@
 #include "app/store/program_store.h"
 #include "dalib/da_file.h"
 #include "dalib/da_log.h"
+#include "devices/sound_openal.h"
 #include "interp/engine.h"
 #include "interp/errors.h"
 #include "interp/interpreter.h"
@@ -104,10 +105,13 @@ class CliShell final : public Shell {
 // One interpreter with its headless view and shell, set up from the options.
 struct Session {
   explicit Session(const CliOptions& options, std::string file)
-      : view(interp, stdout, options.width, options.height), shell(std::move(file)) {
+      : sound(MakeSoundEngine(!options.noSound)),
+        view(interp, stdout, options.width, options.height),
+        shell(std::move(file)) {
     interp.view = &view;
     interp.shell = &shell;
     interp.files.host = &store;
+    interp.sound = sound.get();
     InitInterpreter(interp);
     if (!options.paste.empty()) {
       std::ifstream in(options.paste, std::ios::binary);
@@ -117,6 +121,7 @@ struct Session {
     }
     if (options.hasSeed) srand(options.seed);
   }
+  std::unique_ptr<SoundEngine> sound;
   Interpreter interp;
   HeadlessView view;
   CliShell shell;
@@ -197,6 +202,18 @@ bool Drive(Session& s) {
   return false;
 }
 
+// Music goes on after the program ends: let it finish before the process exits. A break stops it.
+void WaitForMusic(Session& s) {
+  fflush(stdout);
+  while (s.sound->MusicPending()) {
+    if (TakeBreak()) {
+      s.sound->StopAllMusic();
+      return;
+    }
+    usleep(10000);
+  }
+}
+
 }  // namespace
 
 int RunProgramFile(const CliOptions& options) {
@@ -212,6 +229,7 @@ int RunProgramFile(const CliOptions& options) {
   ParseTextToCommands(session->interp, text.str());
   StartRun(session->interp);
   bool broke = Drive(*session);
+  WaitForMusic(*session);
   FinishProcess();
   if (session->shell.failed) return 1;
   return broke ? 2 : 0;

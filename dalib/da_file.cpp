@@ -134,6 +134,10 @@ void DaFileSetResourcesDir(const char* dir) {
   g_resources = WithSlash(dir);
 }
 
+const std::string& DaFileResourcesDir() {
+  return g_resources;
+}
+
 const std::string& DaFileDocumentsDir() {
   if (g_documents.empty()) {
     g_documents = DefaultDocuments();

@@ -14,6 +14,7 @@
 void DaFileSetDocumentsDir(const char* dir);
 void DaFileSetResourcesDir(const char* dir);
 const std::string& DaFileDocumentsDir();  // with a trailing '/'
+const std::string& DaFileResourcesDir();  // with a trailing '/', empty when there are none
 
 bool DaFileIsFullPath(const char* name);
 std::string DaFilePath(const char* name);

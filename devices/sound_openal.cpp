@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dalib/da_array.h"
+#include "dalib/da_file.h"
 #include "devices/sound_sequencer.h"
 #include "interp/play_notes.h"
 
@@ -233,10 +234,10 @@ void QuietAudioLibraries() {
 
 }  // namespace
 
-std::unique_ptr<SoundEngine> MakeSoundEngine(const std::string& resourceDir, bool soundOn) {
+std::unique_ptr<SoundEngine> MakeSoundEngine(bool soundOn) {
   if (!soundOn) return std::make_unique<MusicSequencer>(nullptr);
   QuietAudioLibraries();
-  return std::make_unique<MusicSequencer>([resourceDir] { return OpenAlPlayer(resourceDir); });
+  return std::make_unique<MusicSequencer>([] { return OpenAlPlayer(DaFileResourcesDir()); });
 }
 
 std::unique_ptr<SoundPlayer> OpenAlPlayer(const std::string& resourceDir) {
@@ -252,7 +253,9 @@ std::unique_ptr<SoundPlayer> OpenAlPlayer(const std::string& resourceDir) {
   const float origin[3] = {};
   alListenerfv(AL_POSITION, origin);
   for (const char* tone : kToneNames) {
-    std::string path = tone[0] == '/' ? std::string(tone) : resourceDir + "/" + tone + ".wav";
+    std::string path = resourceDir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += std::string(tone) + ".wav";
     output->LoadSample(path, tone, 1.0f);
   }
   return output;

@@ -12,7 +12,8 @@
 std::unique_ptr<SoundPlayer> OpenAlPlayer(const std::string& resourceDir);
 
 // The engine the command line and the GUI use: the music sequencer over the OpenAL player, which
-// opens on the sequencer's thread when the first notes arrive; with sound off, over no player (notes
-// are still timed). Call on the main thread before other threads run: it quiets the audio
-// libraries' own messages (a machine without a sound card prints nothing).
-std::unique_ptr<SoundEngine> MakeSoundEngine(const std::string& resourceDir, bool soundOn);
+// opens on the sequencer's thread when the first notes arrive and finds the tones in the
+// application's resources (DaFileResourcesDir); with sound off, over no player (notes are still
+// timed). Call on the main thread before other threads run: it quiets the audio libraries' own
+// messages, so a machine without a sound card prints nothing.
+std::unique_ptr<SoundEngine> MakeSoundEngine(bool soundOn);
