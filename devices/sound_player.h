@@ -49,7 +49,7 @@ class RecordingPlayer final : public SoundPlayer {
   void StopSound(int32_t id) override;
   bool UpdateSounds() override { return false; }
   std::vector<SoundEvent> Events();
-  int32_t Sounding();  // sounds started and not stopped
+  std::vector<SoundEvent> Sounding();  // the start of every sound not stopped yet
 
  private:
   std::mutex lock_;

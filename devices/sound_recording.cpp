@@ -25,7 +25,12 @@ std::vector<SoundEvent> RecordingPlayer::Events() {
   return events_;
 }
 
-int32_t RecordingPlayer::Sounding() {
+std::vector<SoundEvent> RecordingPlayer::Sounding() {
   std::lock_guard<std::mutex> lock(lock_);
-  return static_cast<int32_t>(sounding_.size());
+  std::vector<SoundEvent> starts;
+  for (const SoundEvent& e : events_) {
+    if (e.start && std::find(sounding_.begin(), sounding_.end(), e.id) != sounding_.end())
+      starts.push_back(e);
+  }
+  return starts;
 }

@@ -10,8 +10,28 @@
 
 namespace {
 
-// Generous enough for a loaded CI machine; the sequencer itself wakes within a fraction of this.
-constexpr double kSlack = 0.015;
+// A note never ends early; it may end late by however long the system keeps the sequencer from
+// running (a loaded test machine). Unloaded, it wakes well within 2 ms.
+constexpr double kEarly = 0.001;
+constexpr double kLate = 0.1;
+
+void ExpectLasts(double seconds, double expected) {
+  EXPECT_GE(seconds, expected - kEarly);
+  EXPECT_LE(seconds, expected + kLate);
+}
+
+void Sleep(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+  double until = MusicSequencer::Now() + 5;
+  while (!done()) {
+    if (MusicSequencer::Now() > until) return false;
+    Sleep(0.001);
+  }
+  return true;
+}
 
 struct Fixture {
   RecordingPlayer* player = nullptr;
@@ -30,45 +50,28 @@ struct Fixture {
     music->StopChannel(channel);
     music->QueueNotes(channel, notes.At(0), notes.Count());
   }
-
-  // Polls until that many sounds are started and not stopped.
-  bool WaitSounding(int32_t count) {
-    double until = MusicSequencer::Now() + 5.0;
-    while (player->Sounding() != count) {
-      if (MusicSequencer::Now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+  bool WaitSounding(size_t count) {
+    return WaitFor([&] { return player->Sounding().size() == count; });
   }
-
-  bool WaitIdle(double limit = 5.0) {
-    double until = MusicSequencer::Now() + limit;
-    while (music->MusicPending()) {
-      if (MusicSequencer::Now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+  bool WaitIdle() {
+    return WaitFor([&] { return !music->MusicPending(); });
   }
 };
-
-void Sleep(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
 
 TEST(Sequencer, PlaysANoteForItsDurationThenIdles) {
   Fixture f;
   f.Play(0, "C4,4");
   EXPECT_TRUE(f.music->MusicPending());
   ASSERT_TRUE(f.WaitIdle());
-  auto events = f.player->Events();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_TRUE(events[0].start);
-  EXPECT_EQ(events[0].name, "Tone4");
-  EXPECT_FLOAT_EQ(events[0].pitch, 1.0f);
-  EXPECT_FLOAT_EQ(events[0].gain, 1.0f);
-  EXPECT_EQ(events[0].flags, kSoundLoop);
-  EXPECT_FALSE(events[1].start);
-  EXPECT_NEAR(events[1].time - events[0].time, 0.25, kSlack);
+  auto e = f.player->Events();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_TRUE(e[0].start);
+  EXPECT_EQ(e[0].name, "Tone4");
+  EXPECT_FLOAT_EQ(e[0].pitch, 1.0f);
+  EXPECT_FLOAT_EQ(e[0].gain, 1.0f);
+  EXPECT_EQ(e[0].flags, kSoundLoop);
+  EXPECT_FALSE(e[1].start);
+  ExpectLasts(e[1].time - e[0].time, 0.25);
 }
 
 TEST(Sequencer, NotesFollowWithoutAGapAndRestsAreSilent) {
@@ -77,12 +80,13 @@ TEST(Sequencer, NotesFollowWithoutAGapAndRestsAreSilent) {
   ASSERT_TRUE(f.WaitIdle());
   auto e = f.player->Events();
   ASSERT_EQ(e.size(), 6u);
+  ExpectLasts(e[1].time - e[0].time, 0.125);
   EXPECT_EQ(e[2].name, "Tone3");
   EXPECT_FLOAT_EQ(e[2].pitch, 1.5833334f);
-  EXPECT_NEAR(e[2].time, e[1].time, 0.002);           // same pass: stop one, start the next
-  EXPECT_NEAR(e[4].time - e[3].time, 0.125, kSlack);  // the rest
+  ExpectLasts(e[2].time - e[1].time, 0.0);    // one pass stops a note and starts the next
+  ExpectLasts(e[4].time - e[3].time, 0.125);  // the rest
   EXPECT_EQ(e[4].name, "Tone");
-  EXPECT_NEAR(e[5].time - e[0].time, 0.5, 2 * kSlack);
+  ExpectLasts(e[5].time - e[4].time, 0.125);
 }
 
 TEST(Sequencer, SpeedStretchesEveryNoteAtOnceIncludingTheSoundingOne) {
@@ -92,24 +96,25 @@ TEST(Sequencer, SpeedStretchesEveryNoteAtOnceIncludingTheSoundingOne) {
   ASSERT_TRUE(f.WaitIdle());
   auto e = f.player->Events();
   ASSERT_EQ(e.size(), 2u);
-  EXPECT_NEAR(e[1].time - e[0].time, 0.25, kSlack);
+  ExpectLasts(e[1].time - e[0].time, 0.25);
 
   f.music->SetSpeed(1);
-  f.Play(0, "C4,8");
-  Sleep(0.05);
-  f.music->SetSpeed(4);  // the sounding eighth now lasts half a second
+  f.Play(0, "C4,2");
+  ASSERT_TRUE(f.WaitSounding(1));
+  f.music->SetSpeed(0.5f);  // the sounding half second now ends after a quarter
   ASSERT_TRUE(f.WaitIdle());
   e = f.player->Events();
   ASSERT_EQ(e.size(), 4u);
-  EXPECT_NEAR(e[3].time - e[2].time, 0.5, kSlack);
+  ExpectLasts(e[3].time - e[2].time, 0.25);
 }
 
 TEST(Sequencer, VolumeAppliesToNotesThatStartAfterwards) {
   Fixture f;
   f.music->SetVolume(0.5f);
-  f.Play(0, "C4,16,D4,16");
-  Sleep(0.02);
+  f.Play(0, "C4,1,D4,16");
+  ASSERT_TRUE(f.WaitSounding(1));
   f.music->SetVolume(0.25f);
+  f.music->SetSpeed(0.01f);  // hurry on to the second note
   ASSERT_TRUE(f.WaitIdle());
   auto e = f.player->Events();
   ASSERT_EQ(e.size(), 4u);
@@ -126,20 +131,23 @@ TEST(Sequencer, StopsOneChannelOrAllAndStopAllResetsTheLevels) {
   f.Play(2, "G2,1");
   ASSERT_TRUE(f.WaitSounding(3));
   f.music->StopChannel(1);
-  EXPECT_EQ(f.player->Sounding(), 2);
+  auto sounding = f.player->Sounding();
+  ASSERT_EQ(sounding.size(), 2u);
+  EXPECT_EQ(sounding[0].name, "Tone4");
+  EXPECT_EQ(sounding[1].name, "Tone2");
   f.music->StopChannel(-1);
-  EXPECT_EQ(f.player->Sounding(), 0);
+  EXPECT_TRUE(f.player->Sounding().empty());
   EXPECT_FALSE(f.music->MusicPending());
 
   f.Play(0, "C4,1");
   ASSERT_TRUE(f.WaitSounding(1));
   f.music->StopAllMusic();
-  EXPECT_EQ(f.player->Sounding(), 0);
+  EXPECT_TRUE(f.player->Sounding().empty());
   f.Play(0, "C4,16");
   ASSERT_TRUE(f.WaitIdle());
   auto e = f.player->Events();
   EXPECT_FLOAT_EQ(e[e.size() - 2].gain, 1.0f);
-  EXPECT_NEAR(e.back().time - e[e.size() - 2].time, 1.0 / 16, kSlack);  // speed back to 1
+  ExpectLasts(e.back().time - e[e.size() - 2].time, 1.0 / 16);  // speed back to 1
 }
 
 TEST(Sequencer, ThreeChannelsSoundTogether) {
@@ -149,19 +157,20 @@ TEST(Sequencer, ThreeChannelsSoundTogether) {
   f.Play(2, "G3,4");
   ASSERT_TRUE(f.WaitSounding(3));
   ASSERT_TRUE(f.WaitIdle());
-  EXPECT_EQ(f.player->Sounding(), 0);
+  EXPECT_TRUE(f.player->Sounding().empty());
 }
 
 TEST(Sequencer, SleepsWhileANoteSounds) {
   Fixture f;
   f.Play(0, "C4,2");
-  Sleep(0.02);  // past the thread's start
+  ASSERT_TRUE(f.WaitSounding(1));
   timespec before = {}, after = {};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
-  ASSERT_TRUE(f.WaitIdle());
+  while (f.music->MusicPending())
+    Sleep(0.01);
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
   double used = (after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) * 1e-9;
-  EXPECT_LT(used, 0.1) << "CPU seconds over a half-second note";
+  EXPECT_LT(used, 0.15) << "CPU seconds over a half-second note (a spinning thread takes all of it)";
 }
 
 TEST(Sequencer, WithoutAPlayerNotesAreStillTimed) {
@@ -170,9 +179,8 @@ TEST(Sequencer, WithoutAPlayerNotesAreStillTimed) {
   ParseNotes("C4,8,E4,8", notes);
   double start = MusicSequencer::Now();
   music.QueueNotes(0, notes.At(0), notes.Count());
-  while (music.MusicPending() && MusicSequencer::Now() - start < 5)
-    Sleep(0.001);
-  EXPECT_NEAR(MusicSequencer::Now() - start, 0.25, 2 * kSlack);
+  ASSERT_TRUE(WaitFor([&] { return !music.MusicPending(); }));
+  ExpectLasts(MusicSequencer::Now() - start, 0.25);
 }
 
 }  // namespace

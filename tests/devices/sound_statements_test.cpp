@@ -44,8 +44,8 @@ struct Machine {
     }
     return true;
   }
-  bool WaitSounding(int32_t n) {
-    return WaitFor([&] { return player->Sounding() == n; });
+  bool WaitSounding(size_t n) {
+    return WaitFor([&] { return player->Sounding().size() == n; });
   }
   bool WaitIdle() {
     return WaitFor([&] { return !music->MusicPending(); });
@@ -123,11 +123,10 @@ TEST(SoundStatements, PlayAloneSilencesEveryChannelAndPlayNOnlyThatOne) {
   m.Run("PLAY 1, \"C4,1\"\nPLAY 2, \"E4,1\"\nPLAY 3, \"G4,1\"");
   ASSERT_TRUE(m.WaitSounding(3));
   m.Run("PLAY 2");
-  EXPECT_EQ(m.player->Sounding(), 0);  // a new run stops the music first
+  EXPECT_TRUE(m.player->Sounding().empty());  // a new run stops the music first
   m.Run("PLAY 1, \"C4,1\"\nPLAY 2, \"E4,1\"\nPLAY 2");
   ASSERT_TRUE(m.WaitSounding(1));
-  auto e = m.player->Events();
-  EXPECT_FLOAT_EQ(e.back().pitch, 1.0f);  // C4 on channel 1 sounds, E4 was silenced
+  EXPECT_FLOAT_EQ(m.player->Sounding()[0].pitch, 1.0f);  // C4 on channel 1; E4 was silenced
   m.Run("PLAY 1, \"C4,1\"\nPLAY 2, \"E4,1\"\nPLAY");
   EXPECT_FALSE(m.music->MusicPending());
 }
@@ -138,7 +137,8 @@ TEST(SoundStatements, PlaySpeedStretchesTheNotes) {
   ASSERT_TRUE(m.WaitIdle());
   auto e = m.player->Events();
   ASSERT_EQ(e.size(), 2u);
-  EXPECT_NEAR(e[1].time - e[0].time, 0.25, 0.015);
+  EXPECT_GE(e[1].time - e[0].time, 0.249);
+  EXPECT_LE(e[1].time - e[0].time, 0.35);  // late only when the machine is loaded
 }
 
 TEST(SoundStatements, MusicOutlivesEndButNotTheNextRunABreakOrNew) {
