@@ -15,6 +15,7 @@
 #include <chrono>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "dalib/da_array.h"
@@ -88,6 +89,11 @@ OpenAlOutput::~OpenAlOutput() {
     std::lock_guard<std::mutex> lock(lock_);
     while (!sounds_.Empty())
       StopAt(sounds_.Count() - 1);
+  }
+  // Closing the device under a sound still fading out would end it with a click.
+  std::this_thread::sleep_for(std::chrono::duration<double>(fading_.Empty() ? 0.0 : kFadeOut));
+  {
+    std::lock_guard<std::mutex> lock(lock_);
     ReleaseFaded(std::numeric_limits<double>::infinity());
   }
   for (Sample& sample : samples_)
