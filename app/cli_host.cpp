@@ -229,7 +229,7 @@ int RunProgramFile(const CliOptions& options) {
   ParseTextToCommands(session->interp, text.str());
   StartRun(session->interp);
   bool broke = Drive(*session);
-  WaitForMusic(*session);
+  if (!options.noSound) WaitForMusic(*session);  // silent music is not worth waiting for
   FinishProcess();
   if (session->shell.failed) return 1;
   return broke ? 2 : 0;

@@ -1,4 +1,5 @@
-REM Three channels, a rest, a softer and a slower phrase; the program ends while they sound.
+REM Three channels, a rest, a softer and a slower phrase; the program ends while they sound
+REM (silent: a second of melody during every test run would be a nuisance).
 VOLUME 0.8
 PLAYSPEED 0.5
 PLAY 1, "C4,8,E4,8,G4,8, ,8,c5,4"
