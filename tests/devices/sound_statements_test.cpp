@@ -129,6 +129,12 @@ TEST(SoundStatements, PlayAloneSilencesEveryChannelAndPlayNOnlyThatOne) {
   EXPECT_FLOAT_EQ(m.player->Sounding()[0].pitch, 1.0f);  // C4 on channel 1; E4 was silenced
   m.Run("PLAY 1, \"C4,1\"\nPLAY 2, \"E4,1\"\nPLAY");
   EXPECT_FALSE(m.music->MusicPending());
+
+  // The channel's fraction is cut off: 1.5 is channel 1, 3.9 channel 3.
+  for (const char* program : {"PLAY 1.5, \"C4,1\"\nPLAY 1", "PLAY 3.9, \"C4,1\"\nPLAY 3"}) {
+    m.Run(program);
+    EXPECT_FALSE(m.music->MusicPending()) << program;
+  }
 }
 
 TEST(SoundStatements, PlaySpeedStretchesTheNotes) {
