@@ -133,15 +133,18 @@ int Dispatch(Interpreter& interp, Command& command) {
   interp.current = &command;
   if (command.tokens.Empty() || command.id == kIdLabel || command.id == kIdRem || command.id == kIdEndif)
     return 1;
+  // command.id is the statement's keyword id as the tokenizer found it (after a line-number
+  // label, the id of the keyword that follows it), so the cursor only needs placing.
   interp.tokenIndex = 0;
   NextToken(interp);
-  if (interp.tokenType == kKeyword && interp.keywordId == kIdLabel && !NextToken(interp)) return 1;
+  if (command.tokens[0].keywordId == kIdLabel && command.tokens[0].type == kKeyword && !NextToken(interp))
+    return 1;
 #ifdef BRINDLE_TRACE
   DaLog("Trace: %s", command.text.c_str());
 #endif
-  int32_t id = interp.tokenType == kKeyword ? interp.keywordId : 0;
+  int32_t id = command.id;
   uint32_t reported = interp.raisedCount;
-  kExecutors[static_cast<size_t>(id >= 0 && id < kIdCount ? id : 0)](interp);
+  kExecutors[static_cast<size_t>(id >= 0 && id < kIdCount ? id : kIdAssign)](interp);
   // An executor that left the silent missing-argument signal would stall the run: report it.
   if (interp.errorCode && interp.raisedCount == reported) RaiseError(interp, interp.errorCode);
   return 0;

@@ -92,12 +92,14 @@ constexpr bool IsPipelined(int32_t id) {
   }
 }
 
-// A cheap monotonic clock for the slice limit.
-double Monotonic() {
+// The slice limit is checked after every command, so the clock must be cheap: the coarse clock is
+// a memory read, and its few milliseconds of resolution are plenty against 0.125 s.
+int64_t MonotonicNanos() {
   timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
+constexpr int64_t kSliceNanos = static_cast<int64_t>(kSliceSeconds * 1e9);
 
 void StopDevices(Interpreter& interp) {
   interp.face->Stop();
@@ -116,13 +118,12 @@ void InitInterpreter(Interpreter& interp) {
   static NullView nullView;
   static Shell nullShell;
   static SoundEngine nullSound;
-  static AccelSource nullAccel;
   static FaceRecognizer nullFace;
   static PeerLink nullPeer;
   if (!interp.view) interp.view = &nullView;
   if (!interp.shell) interp.shell = &nullShell;
   if (!interp.sound) interp.sound = &nullSound;
-  if (!interp.accel) interp.accel = &nullAccel;
+  // No accelerometer stays null: the filter's tick then skips the reading (it runs every step).
   if (!interp.face) interp.face = &nullFace;
   if (!interp.peer) interp.peer = &nullPeer;
   interp.nextIndex = -1;
@@ -179,12 +180,13 @@ void RunSlice(Interpreter& interp) {
     return;
   }
   if (!IsRunning(interp) || !interp.current) return;
-  double t0 = Monotonic();
+  int64_t deadline = MonotonicNanos() + kSliceNanos;
   for (int n = 0; n < kSliceCommands; ++n) {
     const Command* previous = interp.current;
     Step(interp);
     if (!interp.current) return;
-    if (Monotonic() - t0 > kSliceSeconds) {
+    // The clock is read every fourth command: a slice of slow commands still stops within a few.
+    if ((n & 3) == 3 && MonotonicNanos() > deadline) {
       DaLog("Code.Tick: pipeline timeout break after %d executed commands.", n);
       return;
     }
@@ -196,7 +198,8 @@ void RunSlice(Interpreter& interp) {
 }
 
 void Step(Interpreter& interp) {
-  TickAccel(interp.accelFilter, interp.accel);
+  // Without a sensor the filter only changes while calibrating: skip the tick otherwise.
+  if (interp.accel || interp.accelFilter.calibrating) TickAccel(interp.accelFilter, interp.accel);
   if (!IsRunning(interp)) {
     if (interp.autosaveTime == 0) {
       interp.autosaveTime = Now();
