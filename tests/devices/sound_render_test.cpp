@@ -32,10 +32,20 @@ std::string ResourceDir() {
 
 // Points OpenAL Soft at the wave writer. OpenAL reads its configuration once per process, so every
 // render of this process writes the same file (each device open starts it afresh).
+std::filesystem::path RenderDir() {
+  return std::filesystem::temp_directory_path() / ("brindle-render-" + std::to_string(getpid()));
+}
+
+void RemoveRenderDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(RenderDir(), ignored);
+}
+
 const std::string& RenderFile() {
   static const std::string file = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("brindle-render-" + std::to_string(getpid()));
+    auto dir = RenderDir();
     std::filesystem::create_directories(dir);
+    std::atexit(RemoveRenderDir);
     std::string wav = (dir / "out.wav").string();
     std::ofstream conf(dir / "alsoft.conf");
     conf << "[general]\ndrivers = wave\nchannels = mono\nfrequency = " << kRate
