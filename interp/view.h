@@ -5,6 +5,9 @@
 
 #include <string_view>
 
+struct DaBitmap;
+struct DaRect;
+
 struct Rgba {
   float r = 0, g = 0, b = 0, a = 1;
 };
@@ -43,4 +46,37 @@ class View {
   virtual double ScreenWidth() const = 0;
   virtual double ScreenHeight() const = 0;
   virtual bool IsLandscape() const = 0;
+
+  // Re-layout for the current size and display scale (RETINA); the graphics layer is recreated.
+  virtual void Init() {}
+
+  // Drawing primitives, in points (the view multiplies by the display scale). Each does nothing
+  // while the graphics layer does not exist.
+  virtual void DrawPoint(float /*x*/, float /*y*/, float /*size*/) {}
+  virtual void DrawLine(float /*x1*/, float /*y1*/, float /*x2*/, float /*y2*/, float /*width*/) {}
+  virtual void DrawRect(float /*x1*/, float /*y1*/, float /*x2*/, float /*y2*/, float /*width*/,
+                        float /*radius*/) {}
+  virtual void DrawEllipse(float /*x1*/, float /*y1*/, float /*x2*/, float /*y2*/, float /*width*/) {}
+  virtual void DrawShape(int /*n*/, const float* /*xs*/, const float* /*ys*/, float /*width*/) {}
+  virtual void DrawPieChart(int /*x*/, int /*y*/, int /*r*/, int /*n*/, const float* /*percentages*/,
+                            const float* /*rs*/, const float* /*gs*/, const float* /*bs*/) {}
+  // name null keeps the family, style 1 keeps the style, height <= 0 keeps the size; false when
+  // the family is not in the font table.
+  virtual bool SetDrawTextFont(const char* /*name*/, int /*style*/, float /*height*/) { return true; }
+  // x2 = y2 = -1: at a point; otherwise wrapped into the box.
+  virtual void DrawText(std::string_view /*text*/, float /*x1*/, float /*y1*/, float /*x2*/, float /*y2*/) {}
+
+  // Sprites and pixels. Images are DaBitmaps; imageScale is pixels per point of the image.
+  virtual int LayerWidth() const { return 0; }  // the graphics layer in pixels, 0 without one
+  virtual int LayerHeight() const { return 0; }
+  virtual void ReadPixel(float /*x*/, float /*y*/, int& r, int& g, int& b) { r = g = b = 0; }
+  virtual void DrawImage(DaBitmap& /*image*/, float /*imageScale*/, float /*x*/, float /*y*/, float /*scale*/,
+                         float /*angle*/) {}
+  // Copies a rectangle of the layer (points) into image; false without a layer.
+  virtual bool CreateBitmapSubImage(float /*x*/, float /*y*/, float /*width*/, float /*height*/,
+                                    DaBitmap& /*image*/, float& /*imageScale*/) {
+    return false;
+  }
+  // Shows a changed rectangle (points) on the screen; RequestRedraw and EndBatch end here.
+  virtual void RedisplayRect(const DaRect& /*rect*/) {}
 };

@@ -1,0 +1,157 @@
+#include "dalib/da_image.h"
+
+#include <cairo.h>
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "dalib/da_error.h"
+#include "dalib/da_log.h"
+
+namespace {
+
+bool WithinCap(int64_t w, int64_t h) {
+  return w >= 1 && h >= 1 && w <= kDaImageMaxSide && h <= kDaImageMaxSide && w * h <= kDaImageMaxPixels;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+DaImageResult CapFailure(int64_t w, int64_t h) {
+  DaLog("DaImage.Load: %lldx%lld pixels is beyond the cap of %dx%d (%lld pixels).", static_cast<long long>(w),
+        static_cast<long long>(h), kDaImageMaxSide, kDaImageMaxSide, static_cast<long long>(kDaImageMaxPixels));
+  return DaImageResult::kTooLarge;
+}
+
+DaImageResult LoadPng(const char* path, const unsigned char* head, DaBitmap& bitmap) {
+  // IHDR follows the signature: length, "IHDR", width, height.
+  if (memcmp(head + 12, "IHDR", 4) != 0) return DaImageResult::kCorrupt;
+  int64_t w = BigEndian32(head + 16), h = BigEndian32(head + 20);
+  if (!WithinCap(w, h)) return CapFailure(w, h);
+  cairo_surface_t* image = cairo_image_surface_create_from_png(path);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    return DaImageResult::kCorrupt;
+  }
+  DaBitmapCreate(bitmap, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), 0);
+  cairo_set_source_surface(bitmap.context, image, 0, 0);
+  cairo_set_operator(bitmap.context, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(bitmap.context);
+  cairo_set_operator(bitmap.context, CAIRO_OPERATOR_OVER);
+  cairo_surface_destroy(image);
+  DaBitmapGetImage(bitmap);
+  return DaImageResult::kOk;
+}
+
+struct JpegError {
+  jpeg_error_mgr base;
+  jmp_buf jump;
+};
+
+void JpegFail(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+
+// Decodes scanlines straight into the bitmap; kept free of C++ objects with destructors because
+// libjpeg reports errors by longjmp.
+DaImageResult LoadJpeg(FILE* file, DaBitmap& bitmap) {
+  jpeg_decompress_struct info;
+  JpegError error;
+  info.err = jpeg_std_error(&error.base);
+  error.base.error_exit = JpegFail;
+  unsigned char* row = nullptr;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    free(row);
+    DaBitmapRelease(bitmap);
+    return DaImageResult::kCorrupt;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, file);
+  jpeg_read_header(&info, TRUE);
+  if (!WithinCap(info.image_width, info.image_height)) {
+    int64_t w = info.image_width, h = info.image_height;
+    jpeg_destroy_decompress(&info);
+    return CapFailure(w, h);
+  }
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  DaBitmapCreate(bitmap, static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height), 0);
+  row = static_cast<unsigned char*>(malloc(static_cast<size_t>(info.output_width) * 3));
+  if (!row) longjmp(error.jump, 1);
+  while (info.output_scanline < info.output_height) {
+    uint32_t* out = bitmap.pixels + static_cast<size_t>(info.output_scanline) * bitmap.pixelsPerRow;
+    JSAMPROW rows[1] = {row};
+    jpeg_read_scanlines(&info, rows, 1);
+    for (JDIMENSION x = 0; x < info.output_width; ++x)
+      out[x] = 0xFF000000u | (uint32_t{row[3 * x]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x + 2];
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  free(row);
+  DaBitmapReleaseImage(bitmap);
+  return DaImageResult::kOk;
+}
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
+  FILE* file = fopen(path, "rb");
+  if (!file) return DaImageResult::kNotFound;
+  unsigned char head[24] = {};
+  size_t got = fread(head, 1, sizeof head, file);
+  DaImageResult result = DaImageResult::kNotAnImage;
+  try {
+    if (got >= 24 && memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
+      result = LoadPng(path, head, bitmap);
+    } else if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+      rewind(file);
+      result = LoadJpeg(file, bitmap);
+    }
+  } catch (const DaError&) {
+    DaBitmapRelease(bitmap);
+    result = DaImageResult::kTooLarge;
+  }
+  fclose(file);
+  return result;
+}
+
+bool DaImageEncodePng(DaBitmap& bitmap, std::string& out) {
+  cairo_surface_t* image = DaBitmapGetImage(bitmap);
+  if (!image) return false;
+  out.clear();
+  return cairo_surface_write_to_png_stream(image, AppendBytes, &out) == CAIRO_STATUS_SUCCESS;
+}
+
+bool DaImageSavePng(DaBitmap& bitmap, const char* path) {
+  std::string bytes;
+  if (!DaImageEncodePng(bitmap, bytes)) return false;
+  std::string temp = std::string(path) + ".tmp";
+  FILE* file = fopen(temp.c_str(), "wb");
+  if (!file) return false;
+  bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = (fflush(file) == 0) && ok;
+  ok = (fclose(file) == 0) && ok;
+  if (ok) ok = rename(temp.c_str(), path) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+const char* DaImageResultText(DaImageResult result) {
+  switch (result) {
+    case DaImageResult::kOk: return "ok";
+    case DaImageResult::kNotFound: return "file not found";
+    case DaImageResult::kNotAnImage: return "not a PNG or JPEG image";
+    case DaImageResult::kTooLarge: return "image larger than 8192x8192 or 16M pixels";
+    case DaImageResult::kCorrupt: return "damaged or truncated image";
+  }
+  return "";
+}

@@ -1,0 +1,223 @@
+#include "terminal/fonts.h"
+
+#include <pango/pangocairo.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr FontFamily kFontTable[] = {
+    {"American Typewriter", {"AmericanTypewriter", "AmericanTypewriter-Bold", "-", "-"}, "GNUTypewriter"},
+    {"AppleGothic", {"AppleGothic", "-", "-", "-"}, "DejaVu Sans"},
+    {"Arial", {"ArialMT", "Arial-BoldMT", "Arial-ItalicMT", "Arial-BoldItalicMT"}, "Liberation Sans"},
+    {"Arial Rounded", {"ArialRoundedMTBold", "-", "-", "-"}, "Quicksand"},
+    {"Courier", {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"}, "Liberation Mono"},
+    {"Courier New",
+     {"CourierNewPSMT", "CourierNewPS-BoldMT", "CourierNewPS-ItalicMT", "CourierNewPS-BoldItalicMT"},
+     "Liberation Mono"},
+    {"Georgia", {"Georgia", "Georgia-Bold", "Georgia-Italic", "Georgia-BoldItalic"}, "C059"},
+    {"Helvetica", {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
+     "Liberation Sans"},
+    {"Marker Felt", {"MarkerFelt-Thin", "-", "-", "-"}, "Comic Neue"},
+    {"Times New Roman",
+     {"TimesNewRomanPSMT", "TimesNewRomanPS-BoldMT", "TimesNewRomanPS-ItalicMT", "TimesNewRomanPS-BoldItalicMT"},
+     "Liberation Serif"},
+    {"Times",
+     {"TimesNewRomanPSMT", "TimesNewRomanPS-BoldMT", "TimesNewRomanPS-ItalicMT", "TimesNewRomanPS-BoldItalicMT"},
+     "Liberation Serif"},
+    {"Trebuchet", {"TrebuchetMS", "TrebuchetMS-Bold", "TrebuchetMS-Italic", "Trebuchet-BoldItalic"}, "DejaVu Sans"},
+    {"Verdana", {"Verdana", "Verdana-Bold", "Verdana-Italic", "Verdana-BoldItalic"}, "DejaVu Sans"},
+    {"Zapfino", {"Zapfino", "-", "-", "-"}, "Z003"},
+};
+
+// One layout context for measuring: no hinting, so widths are the same at every scale.
+PangoContext* MeasureContext() {
+  static PangoContext* context = [] {
+    PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    return c;
+  }();
+  return context;
+}
+
+void LogicalSize(PangoLayout* layout, float* width, float* height) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  if (width) *width = static_cast<float>(logical.width) / PANGO_SCALE;
+  if (height) *height = static_cast<float>(logical.height) / PANGO_SCALE;
+}
+
+}  // namespace
+
+const FontFamily* FindFontFamily(std::string_view name) {
+  for (const FontFamily& f : kFontTable) {
+    if (name.size() == strlen(f.name) && strncasecmp(name.data(), f.name, name.size()) == 0) return &f;
+  }
+  return nullptr;
+}
+
+const char* FontFaceName(const FontFamily& family, int32_t style) {
+  int slot = style == 3 ? 1 : style == 4 ? 2 : style == 5 ? 3 : 0;
+  const char* face = family.faces[slot];
+  return strcmp(face, "-") == 0 ? family.faces[0] : face;
+}
+
+TextFont::~TextFont() { Reset(); }
+
+void TextFont::Reset() {
+  if (description_) pango_font_description_free(description_);
+  description_ = nullptr;
+  others_.clear();
+  for (bool& known : asciiKnown_) known = false;
+  lineHeight_ = descent_ = -1;
+}
+
+void TextFont::Set(const FontFamily& family, const char* face, float pixels) {
+  Reset();
+  face_ = face;
+  size_ = pixels;
+  description_ = pango_font_description_new();
+  // The stand-in first, then a broad face so that every script still gets real glyphs.
+  std::string families = std::string(family.standIn) + ",DejaVu Sans";
+  pango_font_description_set_family(description_, families.c_str());
+  bool bold = strstr(face, "Bold") != nullptr;
+  bool italic = strstr(face, "Italic") != nullptr || strstr(face, "Oblique") != nullptr;
+  pango_font_description_set_weight(description_, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(description_, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(description_, std::max(1.0f, pixels) * PANGO_SCALE);
+}
+
+float TextFont::Advance(uint32_t codePoint) {
+  if (codePoint < 128 && asciiKnown_[codePoint]) return ascii_[codePoint];
+  if (codePoint >= 128) {
+    auto found = others_.find(codePoint);
+    if (found != others_.end()) return found->second;
+  }
+  char text[8];
+  int n = 0;
+  if (codePoint < 0x80) {
+    text[n++] = static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    text[n++] = static_cast<char>(0xC0 | (codePoint >> 6));
+    text[n++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    text[n++] = static_cast<char>(0xE0 | (codePoint >> 12));
+    text[n++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text[n++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    text[n++] = static_cast<char>(0xF0 | (codePoint >> 18));
+    text[n++] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    text[n++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text[n++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+  float width = 0;
+  if (description_ && codePoint >= 32) {
+    PangoLayout* layout = pango_layout_new(MeasureContext());
+    pango_layout_set_font_description(layout, description_);
+    pango_layout_set_text(layout, text, n);
+    LogicalSize(layout, &width, nullptr);
+    g_object_unref(layout);
+  }
+  if (codePoint < 128) {
+    ascii_[codePoint] = width;
+    asciiKnown_[codePoint] = true;
+  } else {
+    others_[codePoint] = width;
+  }
+  return width;
+}
+
+float TextFont::Width(std::string_view text) {
+  float width = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+  while (i < text.size()) {
+    int n = Utf8SequenceLength(bytes[i]);
+    uint32_t codePoint = 0;
+    if (i + n <= text.size() && Utf8Decode(bytes + i, n, codePoint)) width += Advance(codePoint);
+    i += static_cast<size_t>(n);
+  }
+  return width;
+}
+
+float TextFont::LineHeight() {
+  if (lineHeight_ < 0 && description_) {
+    PangoLayout* layout = pango_layout_new(MeasureContext());
+    pango_layout_set_font_description(layout, description_);
+    pango_layout_set_text(layout, "Ag", 2);
+    LogicalSize(layout, nullptr, &lineHeight_);
+    int baseline = pango_layout_get_baseline(layout);
+    descent_ = lineHeight_ - static_cast<float>(baseline) / PANGO_SCALE;
+    g_object_unref(layout);
+  }
+  return std::max(lineHeight_, 1.0f);
+}
+
+float TextFont::Descent() {
+  LineHeight();
+  return std::max(descent_, 0.0f);
+}
+
+void DrawTextAt(cairo_t* context, const TextFont& font, std::string_view text, double x, double y,
+                double boxWidth, double boxHeight, float* width, float* height) {
+  PangoLayout* layout = pango_cairo_create_layout(context);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+  pango_layout_context_changed(layout);
+  cairo_font_options_destroy(options);
+  pango_layout_set_font_description(layout, font.Description());
+  // Stray bytes would make pango drop the whole text; they show as replacement marks instead.
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  } else {
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+  }
+  cairo_save(context);
+  if (boxWidth > 0) {
+    pango_layout_set_width(layout, static_cast<int>(boxWidth * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    cairo_rectangle(context, x, y, boxWidth, boxHeight);
+    cairo_clip(context);
+  }
+  cairo_move_to(context, x, y);
+  pango_cairo_show_layout(context, layout);
+  cairo_restore(context);
+  LogicalSize(layout, width, height);
+  g_object_unref(layout);
+}
+
+int Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0xC2) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 1;
+}
+
+bool Utf8Decode(const unsigned char* bytes, int length, uint32_t& codePoint) {
+  if (length == 1) {
+    codePoint = bytes[0];
+    return bytes[0] < 0x80;
+  }
+  codePoint = bytes[0] & (0xFF >> (length + 1));
+  for (int i = 1; i < length; ++i) {
+    if ((bytes[i] & 0xC0) != 0x80) return false;
+    codePoint = (codePoint << 6) | (bytes[i] & 0x3F);
+  }
+  static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  return codePoint >= kMinimum[length] && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint < 0xE000);
+}

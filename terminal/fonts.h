@@ -1,0 +1,67 @@
+#pragma once
+// The font table of DRAWTEXT and the terminal, and text layout through pango. Each family of the
+// table keeps its four face names; the faces are drawn with free stand-in families found through
+// fontconfig (see the README's font section).
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoFontDescription PangoFontDescription;
+
+struct FontFamily {
+  const char* name;
+  const char* faces[4];  // regular, bold, italic, bold italic; "-" when the face is missing
+  const char* standIn;   // installed families, in order of preference
+};
+
+// The row of the family (case-insensitive, first match), or null.
+const FontFamily* FindFontFamily(std::string_view name);
+// The face for style 3 (bold), 4 (italic), 5 (bold italic), anything else regular; a missing face
+// falls back to the regular one.
+const char* FontFaceName(const FontFamily& family, int32_t style);
+
+// A face at a size in pixels, with the measurements the terminal needs.
+class TextFont {
+ public:
+  TextFont() = default;
+  ~TextFont();
+  TextFont(const TextFont&) = delete;
+  TextFont& operator=(const TextFont&) = delete;
+
+  void Set(const FontFamily& family, const char* face, float pixels);
+  bool IsSet() const { return description_ != nullptr; }
+  float Size() const { return size_; }
+  const char* Face() const { return face_; }
+  PangoFontDescription* Description() const { return description_; }
+
+  // Width of one code point (cached), of UTF-8 text (the sum of its characters; incomplete or
+  // invalid sequences count 0), and the line height.
+  float Advance(uint32_t codePoint);
+  float Width(std::string_view text);
+  float LineHeight();
+  float Descent();  // distance below the baseline, positive
+
+ private:
+  void Reset();
+
+  PangoFontDescription* description_ = nullptr;
+  const char* face_ = "";
+  float size_ = 0;
+  float ascii_[128] = {};
+  bool asciiKnown_[128] = {};
+  std::unordered_map<uint32_t, float> others_;
+  float lineHeight_ = -1;
+  float descent_ = -1;
+};
+
+// Draws UTF-8 text with its top-left corner at (x, y), or wrapped into a box (width > 0), with the
+// source colour already set on the context. Returns the laid-out size in pixels.
+void DrawTextAt(cairo_t* context, const TextFont& font, std::string_view text, double x, double y,
+                double boxWidth, double boxHeight, float* width, float* height);
+
+// Length of the UTF-8 sequence a lead byte starts (1 for stray or invalid bytes).
+int Utf8SequenceLength(unsigned char lead);
+// Decodes one complete sequence; false when it is malformed.
+bool Utf8Decode(const unsigned char* bytes, int length, uint32_t& codePoint);

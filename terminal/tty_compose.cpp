@@ -1,0 +1,87 @@
+// Composing TTYView: the graphics layer, the terminal text over it and the cursor box; the layer
+// is created by the first redraw; screenshots.
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "dalib/da_error.h"
+#include "dalib/da_image.h"
+#include "dalib/da_log.h"
+#include "interp/interpreter.h"
+#include "terminal/tty_view.h"
+
+void TTYView::Redraw(cairo_t* target) {
+  if (!font_.IsSet()) Init();
+  if (!DaBitmapIsValid(bitmap_)) {
+    DaAsyncMutexGuard guard(&DaGlobalMutex());
+    float s = Scale();
+    int w = std::max(1, static_cast<int>(width_ * s)), h = std::max(1, static_cast<int>(height_ * s));
+    try {
+      DaBitmapCreate(bitmap_, w, h, 0);
+    } catch (const DaError& error) {
+      DaLog("TTYView.Redraw: no graphics layer of %dx%d pixels: %s", w, h, error.Format().c_str());
+      return;
+    }
+    ClearGfx();
+  }
+  if (!target) return;
+  cairo_save(target);
+  cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
+  DaBitmapDrawInRect(bitmap_, target, DaRect{0, 0, width_, height_}, 1);
+  cairo_restore(target);
+  DrawTTY(target, 1);
+}
+
+void TTYView::DrawTTY(cairo_t* context, float scale) {
+  if (!font_.IsSet()) return;
+  TextFont scaled;
+  const TextFont* font = &font_;
+  if (scale != 1) {
+    scaled.Set(*FindFontFamily("American Typewriter"), font_.Face(), font_.Size() * scale);
+    font = &scaled;
+  }
+  cairo_save(context);
+  cairo_set_source_rgba(context, textColor_.r, textColor_.g, textColor_.b, 1);
+  double x = edge_ * scale, y = edge_ * scale;
+  for (int i = 0; i < lines_.Count() && i < maxLines_; ++i) {
+    // The line being edited is shown by the input field instead.
+    if (!(isInputing_ && i == inputLine_) && lines_[i].text[0]) {
+      DrawTextAt(context, *font, lines_[i].text, x, y, 0, 0, nullptr, nullptr);
+    }
+    y += lineHeight_ * scale;
+  }
+  if (isInputing_) {
+    // The field's text and the cursor box left of it.
+    DaRect f = fieldFrame_;
+    if (!fieldText_.empty()) DrawTextAt(context, *font, fieldText_, f.x * scale, f.y * scale, 0, 0, nullptr, nullptr);
+    cairo_rectangle(context, (f.x - (boxSize_ - 2)) * scale, f.y * scale, (boxSize_ - 4) * scale,
+                    (boxSize_ - 2) * scale);
+    cairo_fill(context);
+  }
+  cairo_restore(context);
+}
+
+bool TTYView::ComposeScreen(DaBitmap& out) {
+  Redraw();
+  if (!DaBitmapIsValid(bitmap_)) return false;
+  DaBitmapCreate(out, bitmap_.width, bitmap_.height, 0);
+  cairo_save(out.context);
+  cairo_set_operator(out.context, CAIRO_OPERATOR_SOURCE);
+  DaBitmapDrawAt(bitmap_, out.context, 0, 0, 1);
+  cairo_restore(out.context);
+  DrawTTY(out.context, Scale());
+  DaBitmapGetImage(out);
+  return true;
+}
+
+bool TTYView::SaveScreenshot(const char* path) {
+  DaBitmap shot;
+  bool ok = false;
+  try {
+    ok = ComposeScreen(shot) && DaImageSavePng(shot, path);
+  } catch (const DaError&) {
+    ok = false;
+  }
+  DaBitmapRelease(shot);
+  return ok;
+}

@@ -1,0 +1,320 @@
+// The terminal text of TTYView: lines, wrapping by measured width, scrolling, colours, the input
+// line and re-layout.
+#include "terminal/tty_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dalib/da_log.h"
+#include "interp/engine.h"
+#include "interp/interpreter.h"
+#include "terminal/device.h"
+
+namespace {
+
+bool g_bannerPrinted = false;
+
+// Copies at most max bytes, never ending inside a UTF-8 sequence.
+void CopyWhole(char* out, std::string_view text, size_t max) {
+  size_t n = std::min(text.size(), max);
+  if (n < text.size()) {
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  }
+  memcpy(out, text.data(), n);
+  out[n] = 0;
+}
+
+}  // namespace
+
+float NormalizeColor(float component) {
+  if (std::isnan(component)) return 0;
+  if (component > 1) component /= 255;
+  return std::clamp(component, 0.0f, 1.0f);
+}
+
+TTYView::TTYView(Interpreter& interp, ViewHost* host, float width, float height)
+    : interp_(interp), host_(host ? host : &nullHost_), width_(width), height_(height) {
+  DaBitmapInit(bitmap_);
+  interp_.view = this;
+  SetDrawTextFont("American Typewriter", 2, 16);
+}
+
+TTYView::~TTYView() {
+  DaBitmapRelease(bitmap_);
+  if (interp_.view == this) interp_.view = nullptr;
+}
+
+float TTYView::Scale() const { return static_cast<float>(interp_.gfx.displayScale); }
+
+void TTYView::Init() {
+  SetNeedsDisplay();  // the scale may have changed
+  edge_ = 4;
+  fontHeight_ = Device().isTablet ? 16 : 14;
+  boxSize_ = fontHeight_;
+  const FontFamily* family = FindFontFamily("American Typewriter");
+  font_.Set(*family, family->faces[0], static_cast<float>(fontHeight_));
+  lineHeight_ = std::max(1, static_cast<int>(font_.LineHeight()));
+  maxLines_ = std::max(1, static_cast<int>(height_ / static_cast<float>(lineHeight_)));
+  keyboardLineIndex_ = maxLines_;
+  inputLine_ = -1;
+  if (!g_bannerPrinted) {
+    g_bannerPrinted = true;
+    ClearTTY();
+    if (bannerEnabled_) {
+      Print("Welcome to Larkspur Brindle! ");
+      Print(Device().bundleVersion);
+      Print("\n");
+      Print("A BASIC for the desktop and touch screens.");
+      Print("\n");
+      Print("OK\n");
+    }
+    ResetColors();
+  }
+  if (DaBitmapIsValid(bitmap_)) DaBitmapRelease(bitmap_);
+}
+
+void TTYView::DidChangeOrientation(float width, float height) {
+  width_ = width;
+  height_ = height;
+  Init();
+  while (lines_.Count() >= maxLines_ && lines_.Count() > 1) lines_.RemoveAt(0);
+  RequestFullRedraw();
+}
+
+TtyLine* TTYView::AddLine(int at) {
+  TtyLine* line = lines_.InsertAt(at);
+  line->text[0] = 0;
+  return line;
+}
+
+float TTYView::LineWidth(int index) { return font_.Width(lines_[index].text); }
+
+void TTYView::Print(std::string_view text) {
+  host_->Printed(text);
+  if (!font_.IsSet()) Init();
+  if (lines_.Empty()) AddLine(-1);
+  int cur = inputLine_ != -1 && inputLine_ < lines_.Count() ? inputLine_ : lines_.Count() - 1;
+  int len = static_cast<int>(strlen(lines_[cur].text));
+  float width = LineWidth(cur);
+  float avail = width_ - 2.0f * static_cast<float>(edge_);
+  int charStart = len;  // where the character being stored began
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+  while (i < text.size()) {
+    unsigned char c = bytes[i];
+    bool boundary = (c & 0xC0) != 0x80;
+    // Lines close only between whole characters, and before the line record is full.
+    bool full = boundary && (width >= avail || len + Utf8SequenceLength(c) > kTtyLineBytes - 1);
+    if (c == '\n' || full) {
+      InvalidateLine(cur);
+      if (lines_.Count() >= maxLines_) {
+        lines_.RemoveAt(0);
+        --cur;
+        RequestFullRedraw();
+      }
+      ++cur;
+      AddLine(cur);
+      len = charStart = 0;
+      width = 0;
+      if (inputLine_ != -1) inputLine_ = cur;
+      if (c == '\n') ++i;
+      continue;
+    }
+    ++i;
+    if (len >= kTtyLineBytes - 1) continue;  // a stray continuation byte past the end
+    char* line = lines_[cur].text;
+    if (boundary) charStart = len;
+    line[len++] = static_cast<char>(c);
+    int need = Utf8SequenceLength(static_cast<unsigned char>(line[charStart]));
+    uint32_t codePoint = 0;
+    if (len - charStart == need &&
+        Utf8Decode(reinterpret_cast<const unsigned char*>(line) + charStart, need, codePoint)) {
+      width += font_.Advance(codePoint);
+    }
+  }
+  lines_[cur].text[len] = 0;
+  InvalidateLine(cur);
+}
+
+void TTYView::ClearTTY() {
+  lines_.Clear();
+  AddLine(-1);
+  inputLine_ = -1;
+  AbortInput(false);
+  RequestFullRedraw();
+}
+
+void TTYView::SetNeedsDisplay() { RequestFullRedraw(); }
+
+void TTYView::RequestFullRedraw() {
+  float s = Scale();
+  RedrawRect(DaRect{0, 0, width_ * s, height_ * s}, true, true);
+}
+
+void TTYView::InvalidateLine(int index) {
+  if (index < 0 || index >= lines_.Count()) return;
+  float s = Scale();
+  float w = LineWidth(index);
+  float h = static_cast<float>(lineHeight_);
+  RedrawRect(DaRect{0, static_cast<float>(lineHeight_ * index) * s, (w + 32) * s, (h + 10) * s}, false, true);
+}
+
+void TTYView::RedrawRect(const DaRect& pixels, bool, bool) { RequestRedraw(interp_, pixels); }
+
+void TTYView::RedisplayRect(const DaRect& rect) { host_->ScheduleRepaint(rect); }
+
+void TTYView::SetTextColor(float r, float g, float b) {
+  textColor_ = Rgba{NormalizeColor(r), NormalizeColor(g), NormalizeColor(b), 1};
+  RequestFullRedraw();
+}
+
+void TTYView::ResetColors() {
+  textColor_ = Rgba{0, 1, 0, 1};
+  backColor_ = Rgba{0, 0, 0, 1};
+  ResetGfxColors();
+}
+
+void TTYView::CopyToClipboard(bool graphics) {
+  if (graphics) {
+    DaBitmap copy;
+    if (!DaBitmapIsValid(bitmap_)) return;
+    DaBitmapCreate(copy, bitmap_.width, bitmap_.height, 0);
+    DaBitmapDrawAt(bitmap_, copy.context, 0, 0, 1);
+    host_->SetClipboardImage(copy);
+    DaBitmapRelease(copy);
+    return;
+  }
+  std::string text;
+  for (int i = 0; i < lines_.Count(); ++i) {
+    if (i > 0) text += '\n';
+    text += lines_[i].text;
+  }
+  host_->SetClipboardText(text);
+}
+
+// ---- Input line ----
+
+void TTYView::OpenField(const DaRect& frame, std::string_view text, bool numeric) {
+  fieldFrame_ = frame;
+  fieldText_.assign(text);
+  fieldNumeric_ = numeric;
+  host_->OpenInputField(frame, text, numeric);
+  RequestFullRedraw();
+}
+
+void TTYView::Input(bool numeric) {
+  if (!font_.IsSet()) Init();
+  if (lines_.Empty()) AddLine(-1);
+  isInputing_ = true;
+  inputLine_ = -1;
+  size_t limit = Device().isTablet ? 50 : 30;
+  int row = lines_.Count() - 1;
+  float x = static_cast<float>(edge_) + LineWidth(row);
+  bool useKeyboardRow = keyboardLineIndex_ >= 0 && keyboardLineIndex_ < lines_.Count() && !Device().hardwareKeyboard;
+  if (useKeyboardRow) row = keyboardLineIndex_;
+  if (strlen(lines_.Back().text) > limit) {
+    Print("\n");
+    row = useKeyboardRow ? row + 1 : lines_.Count() - 1;
+    x = static_cast<float>(edge_);
+  }
+  float fx = x + static_cast<float>(boxSize_);
+  float fy = static_cast<float>(lineHeight_ * row + edge_);
+  OpenField(DaRect{fx, fy, width_ - fx, static_cast<float>(lineHeight_ + 4)}, "", numeric);
+}
+
+void TTYView::Input2() {
+  if (inputLine_ >= lines_.Count()) {
+    Input(false);
+    return;
+  }
+  if (inputLine_ < 0) inputLine_ = 0;
+  AbortInput(false);
+  isInputing_ = true;
+  float y = static_cast<float>(lineHeight_ * inputLine_ + edge_);
+  OpenField(DaRect{static_cast<float>(edge_), y, width_ - static_cast<float>(edge_),
+                   static_cast<float>(lineHeight_ + 4)},
+            lines_[inputLine_].text, false);
+}
+
+void TTYView::CopyInputToLine() {
+  if (inputLine_ < 0 || inputLine_ >= lines_.Count()) return;
+  CopyWhole(lines_[inputLine_].text, input_, kTtyLineBytes - 1);
+  InvalidateLine(inputLine_);
+}
+
+void TTYView::AbortInput(bool commit) {
+  // An INPUT typed in immediate mode waits for this field; a program's INPUT is completed by the
+  // engine once it sees the field closed.
+  bool immediateInput = interp_.pendingInput && !IsRunning(interp_);
+  if (!isInputing_) return;
+  isInputing_ = false;
+  CopyWhole(input_, fieldText_, kTtyLineBytes - 1);
+  fieldText_.clear();
+  host_->CloseInputField();
+  if (inputLine_ != -1) CopyInputToLine();
+  RequestFullRedraw();
+  if (!commit) {
+    if (immediateInput) interp_.pendingInput = false;
+    return;
+  }
+  if (immediateInput) {
+    CompleteInput(interp_);
+    Print("OK");
+    Print("\n");
+    return;
+  }
+  if (IsRunning(interp_) || input_[0] == 0) return;
+  if (inputLine_ == -1) Print(input_);
+  Print("\n");
+  std::string line = input_;
+  ImmediateLine(interp_, line);
+}
+
+void TTYView::LeftKey() { host_->SetClipboardText(fieldText_); }
+
+void TTYView::UpKey() {
+  AbortInput(false);
+  int count = lines_.Count();
+  if (inputLine_ == -1) {
+    inputLine_ = std::max(0, count - 2);
+  } else {
+    AbortInput(false);
+    --inputLine_;
+    if (!Device().hardwareKeyboard) {
+      int k = IsRunning(interp_) ? 0 : 2;
+      inputLine_ = std::max(inputLine_, (count - 1) - (keyboardLineIndex_ - k));
+    }
+    inputLine_ = std::max(inputLine_, 0);
+  }
+  if (inputLine_ != -1) Input2();
+}
+
+void TTYView::DownKey() {
+  if (inputLine_ == -1) return;
+  AbortInput(false);
+  ++inputLine_;
+  if (inputLine_ < lines_.Count() - 1) {
+    Input2();
+  } else {
+    inputLine_ = -1;
+    Input(false);
+  }
+}
+
+void TTYView::Tap(float, float y) {
+  if (!isInputing_) {
+    Input(false);
+    return;
+  }
+  int row = static_cast<int>((y - static_cast<float>(edge_)) / static_cast<float>(lineHeight_));
+  if (y < static_cast<float>(edge_) || row >= lines_.Count()) {
+    AbortInput(false);
+    return;
+  }
+  if (row != inputLine_) {
+    AbortInput(false);
+    inputLine_ = row;
+    Input2();
+  }
+}

@@ -1,0 +1,179 @@
+#pragma once
+// TTYView: the output view. A graphics layer (a DaBitmap painted with cairo) under a terminal of
+// whole text lines, the input line typed into the terminal, and the touches. It is complete
+// without a screen: a host (Qt panel, command line, test) shows what it composes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dalib/da_array.h"
+#include "dalib/da_async.h"
+#include "dalib/da_bitmap.h"
+#include "interp/view.h"
+#include "terminal/fonts.h"
+#include "terminal/view_host.h"
+
+struct Interpreter;
+
+constexpr int kTtyLineBytes = 255;  // a line holds at most 254 bytes and its NUL
+
+struct TtyLine {
+  char text[kTtyLineBytes] = {};
+};
+
+// One finger: a stable identity and its place in points.
+struct TouchPoint {
+  intptr_t id = 0;
+  float x = 0, y = 0;
+};
+
+class TTYView : public View {
+ public:
+  // The view covers width x height points; the interpreter's view pointer is set to it.
+  TTYView(Interpreter& interp, ViewHost* host, float width, float height);
+  ~TTYView() override;
+
+  // Terminal text
+  void Print(std::string_view text) override;
+  void ClearTTY() override;
+  int MaxLines() const override { return maxLines_; }
+  void SetNeedsDisplay() override;
+  void Init() override;
+  void InvalidateLine(int index);
+  void RedrawRect(const DaRect& pixels, bool gfx, bool tty);
+  void CopyToClipboard(bool graphics);
+  void DidChangeOrientation(float width, float height);
+  int LineCount() const { return lines_.Count(); }
+  const char* Line(int index) const { return lines_[index].text; }
+  int LineHeight() const { return lineHeight_; }
+  int Edge() const { return edge_; }
+  void SetBannerEnabled(bool on) { bannerEnabled_ = on; }
+
+  // Input line
+  void Input(bool numeric) override;
+  void Input2() override;
+  bool IsInputing() const override { return isInputing_; }
+  const char* GetInput() const override { return input_; }
+  void AbortInput(bool commit) override;
+  int InputLine() const override { return inputLine_; }
+  void SetInputLine(int line) { inputLine_ = line; }
+  // The open field's text, as typed so far; the host sets it before committing.
+  void SetFieldText(std::string_view text) { fieldText_.assign(text); }
+  const std::string& FieldText() const { return fieldText_; }
+  const DaRect& FieldFrame() const { return fieldFrame_; }
+  void LeftKey();
+  void RightKey() { fieldText_.clear(); }
+  void UpKey();
+  void DownKey();
+  void Tap(float x, float y);
+
+  // Colours
+  void SetTextColor(float r, float g, float b) override;
+  void SetBkColor(float r, float g, float b) override;
+  void SetColor(float r, float g, float b, float a) override;
+  Rgba TextColor() const override { return textColor_; }
+  Rgba BackColor() const override { return backColor_; }
+  Rgba DrawColor() const override { return drawColor_; }
+  void ResetColors();
+  void ResetGfxColors();
+
+  // Graphics layer (tty_canvas.cpp)
+  void ClearGfx() override;
+  void DrawPoint(float x, float y, float size) override;
+  void DrawLine(float x1, float y1, float x2, float y2, float width) override;
+  void DrawRect(float x1, float y1, float x2, float y2, float width, float radius) override;
+  void DrawEllipse(float x1, float y1, float x2, float y2, float width) override;
+  void DrawShape(int n, const float* xs, const float* ys, float width) override;
+  void DrawPieChart(int x, int y, int r, int n, const float* percentages, const float* rs, const float* gs,
+                    const float* bs) override;
+  bool SetDrawTextFont(const char* name, int style, float height) override;
+  void DrawText(std::string_view text, float x1, float y1, float x2, float y2) override;
+  const char* DrawTextFace() const { return drawTextFont_.Face(); }
+  float DrawTextHeight() const { return drawTextHeight_; }
+
+  // Sprites and pixels (tty_canvas.cpp)
+  int LayerWidth() const override { return bitmap_.width; }
+  int LayerHeight() const override { return bitmap_.height; }
+  void ReadPixel(float x, float y, int& r, int& g, int& b) override;
+  void DrawImage(DaBitmap& image, float imageScale, float x, float y, float scale, float angle) override;
+  bool CreateBitmapSubImage(float x, float y, float width, float height, DaBitmap& image,
+                            float& imageScale) override;
+  void RedisplayRect(const DaRect& rect) override;
+
+  // Composition (tty_compose.cpp). Redraw is the platform's redraw callback: it creates the layer
+  // when there is none and, given a target, paints the layer and the text into it.
+  void Redraw(cairo_t* target = nullptr);
+  void DrawTTY(cairo_t* context, float scale);
+  // The composed screen at layer size (layer, then the text at the display scale), upright.
+  bool ComposeScreen(DaBitmap& out);
+  bool SaveScreenshot(const char* path);
+  DaBitmap& Layer() { return bitmap_; }
+
+  // Touches (tty_touch.cpp)
+  void TouchesBegan(const TouchPoint* touches, int n);
+  void OnTouchDown(const TouchPoint* touches, int n);
+  void OnTouchUp(const TouchPoint* touches, int n);
+  void ResetTouches() override;
+  void LockOrientation() override;
+  void UnlockOrientation() override;
+  double ScreenWidth() const override { return width_; }
+  double ScreenHeight() const override { return height_; }
+  bool IsLandscape() const override;
+
+ private:
+  TtyLine* AddLine(int at);
+  float LineWidth(int index);
+  void RequestFullRedraw();
+  void OpenField(const DaRect& frame, std::string_view text, bool numeric);
+  void CopyInputToLine();
+  float Scale() const;
+  void StrokeOrFill(float width);
+  void ReportGfx(double x, double y, double w, double h);
+  bool BeginDraw();
+  void PublishTouches(int count);
+
+  Interpreter& interp_;
+  ViewHost* host_;
+  ViewHost nullHost_;
+  float width_, height_;
+
+  // Text layer
+  DaArray<TtyLine> lines_{8};
+  int maxLines_ = 1;
+  int lineHeight_ = 1;
+  int fontHeight_ = 14;
+  int edge_ = 4;
+  int boxSize_ = 14;
+  int keyboardLineIndex_ = 0;
+  int inputLine_ = -1;
+  bool isInputing_ = false;
+  bool bannerEnabled_ = true;
+  TextFont font_;
+  Rgba textColor_{0, 1, 0, 1};
+  Rgba backColor_{0, 0, 0, 1};
+
+  // Input line
+  char input_[kTtyLineBytes] = {};
+  std::string fieldText_;
+  DaRect fieldFrame_;
+  bool fieldNumeric_ = false;
+
+  // Graphics layer
+  DaBitmap bitmap_;
+  Rgba drawColor_{1, 1, 0, 1};
+  TextFont drawTextFont_;
+  char drawTextFontName_[64] = "American Typewriter";
+  int drawTextFontStyle_ = 2;
+  float drawTextHeight_ = 16;
+
+  // Touches
+  TouchPoint firstTouch_, secondTouch_;  // id 0: the slot is empty
+
+  DaAsyncQueue asyncQueue_;
+};
+
+// Stores the touch state a program reads; a count above 0 releases a PAUSE waiting for a touch.
+void SetTouchState(Interpreter& interp, int count, int x1, int y1, int x2, int y2);
+// Normalises one colour component: above 1 is on the 0..255 scale; then clamped to 0..1.
+float NormalizeColor(float component);
