@@ -8,7 +8,9 @@
 
 #include "dalib/da_error.h"
 
-void DaBitmapInit(DaBitmap& bitmap) { bitmap = DaBitmap{}; }
+void DaBitmapInit(DaBitmap& bitmap) {
+  bitmap = DaBitmap{};
+}
 
 void DaBitmapRelease(DaBitmap& bitmap) {
   if (bitmap.context) cairo_destroy(bitmap.context);
@@ -20,7 +22,9 @@ void DaBitmapRelease(DaBitmap& bitmap) {
 namespace {
 
 // Bytes per pixel and the cairo format for the creation flags.
-int32_t PixelSize(int32_t flags) { return (flags & kDaBitmap16Bit) ? 2 : 4; }
+int32_t PixelSize(int32_t flags) {
+  return (flags & kDaBitmap16Bit) ? 2 : 4;
+}
 
 void MakeContext(DaBitmap& bitmap, int32_t flags) {
   if (flags & kDaBitmap16Bit) {
@@ -65,7 +69,9 @@ void DaBitmapCreate(DaBitmap& bitmap, int32_t width, int32_t height, int32_t fla
   MakeContext(bitmap, flags);
 }
 
-bool DaBitmapIsValid(const DaBitmap& bitmap) { return bitmap.pixels != nullptr; }
+bool DaBitmapIsValid(const DaBitmap& bitmap) {
+  return bitmap.pixels != nullptr;
+}
 
 cairo_surface_t* DaBitmapGetImage(DaBitmap& bitmap) {
   if (bitmap.surface) cairo_surface_flush(bitmap.surface);
@@ -115,8 +121,8 @@ void DaBitmapSetSmoothing(cairo_t* context, bool on) {
 }
 
 void DaBitmapDrawAt(DaBitmap& bitmap, cairo_t* target, float x, float y, float alpha) {
-  DaBitmapDrawInRect(bitmap, target, DaRect{x, y, static_cast<float>(bitmap.width),
-                                            static_cast<float>(bitmap.height)},
+  DaBitmapDrawInRect(bitmap, target,
+                     DaRect{x, y, static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)},
                      alpha);
 }
 

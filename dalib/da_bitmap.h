@@ -32,8 +32,8 @@ struct DaBitmap {
   int32_t height = 0;
   uint32_t* pixels = nullptr;
   void* allocation = nullptr;
-  cairo_t* context = nullptr;           // null for the 16-bit format, which cairo cannot draw
-  cairo_surface_t* surface = nullptr;   // the image over the pixels
+  cairo_t* context = nullptr;          // null for the 16-bit format, which cairo cannot draw
+  cairo_surface_t* surface = nullptr;  // the image over the pixels
   DaRect clipRect;
   int32_t reserved = 0;
   int32_t format = 0;

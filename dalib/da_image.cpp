@@ -24,7 +24,8 @@ uint32_t BigEndian32(const unsigned char* p) {
 
 DaImageResult CapFailure(int64_t w, int64_t h) {
   DaLog("DaImage.Load: %lldx%lld pixels is beyond the cap of %dx%d (%lld pixels).", static_cast<long long>(w),
-        static_cast<long long>(h), kDaImageMaxSide, kDaImageMaxSide, static_cast<long long>(kDaImageMaxPixels));
+        static_cast<long long>(h), kDaImageMaxSide, kDaImageMaxSide,
+        static_cast<long long>(kDaImageMaxPixels));
   return DaImageResult::kTooLarge;
 }
 
@@ -53,7 +54,9 @@ struct JpegError {
   jmp_buf jump;
 };
 
-void JpegFail(j_common_ptr info) { longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void JpegFail(j_common_ptr info) {
+  longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
 
 // Decodes scanlines straight into the bitmap; kept free of C++ objects with destructors because
 // libjpeg reports errors by longjmp.
@@ -79,7 +82,8 @@ DaImageResult LoadJpeg(FILE* file, DaBitmap& bitmap) {
   }
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
-  DaBitmapCreate(bitmap, static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height), 0);
+  DaBitmapCreate(bitmap, static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height),
+                 0);
   row = static_cast<unsigned char*>(malloc(static_cast<size_t>(info.output_width) * 3));
   if (!row) longjmp(error.jump, 1);
   while (info.output_scanline < info.output_height) {
@@ -147,11 +151,16 @@ bool DaImageSavePng(DaBitmap& bitmap, const char* path) {
 
 const char* DaImageResultText(DaImageResult result) {
   switch (result) {
-    case DaImageResult::kOk: return "ok";
-    case DaImageResult::kNotFound: return "file not found";
-    case DaImageResult::kNotAnImage: return "not a PNG or JPEG image";
-    case DaImageResult::kTooLarge: return "image larger than 8192x8192 or 16M pixels";
-    case DaImageResult::kCorrupt: return "damaged or truncated image";
+    case DaImageResult::kOk:
+      return "ok";
+    case DaImageResult::kNotFound:
+      return "file not found";
+    case DaImageResult::kNotAnImage:
+      return "not a PNG or JPEG image";
+    case DaImageResult::kTooLarge:
+      return "image larger than 8192x8192 or 16M pixels";
+    case DaImageResult::kCorrupt:
+      return "damaged or truncated image";
   }
   return "";
 }

@@ -49,6 +49,7 @@ class View {
 
   // Re-layout for the current size and display scale (RETINA); the graphics layer is recreated.
   virtual void Init() {}
+  virtual double ScreenScale() const { return 1; }  // pixels per point of the screen (RETINA ON)
 
   // Drawing primitives, in points (the view multiplies by the display scale). Each does nothing
   // while the graphics layer does not exist.

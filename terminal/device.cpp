@@ -9,21 +9,30 @@ DeviceRecord& Device() {
 
 const char* OrientationName(int32_t orientation) {
   switch (orientation) {
-    case 1: return "Portrait";
-    case 2: return "Portrait-Upside-Down";
-    case 3: return "Landscape-Right";
-    case 4: return "Landscape-Left";
-    default: return "**Invalid-Orientation**";
+    case 1:
+      return "Portrait";
+    case 2:
+      return "Portrait-Upside-Down";
+    case 3:
+      return "Landscape-Right";
+    case 4:
+      return "Landscape-Left";
+    default:
+      return "**Invalid-Orientation**";
   }
 }
 
-int32_t CurrentMask() { return Device().isTablet ? Device().tabletMask : Device().phoneMask; }
+int32_t CurrentMask() {
+  return Device().isTablet ? Device().tabletMask : Device().phoneMask;
+}
 
 bool IsOrientationAllowed(int32_t orientation) {
   return orientation >= 1 && orientation <= 4 && (CurrentMask() & (1 << orientation)) != 0;
 }
 
-void LockOrientationMask(bool portrait) { Device().tabletMask = portrait ? 6 : 24; }
+void LockOrientationMask(bool portrait) {
+  Device().tabletMask = portrait ? 6 : 24;
+}
 
 void UnlockOrientationMask() {
   Device().phoneMask = 6;

@@ -20,16 +20,21 @@ constexpr FontFamily kFontTable[] = {
      {"CourierNewPSMT", "CourierNewPS-BoldMT", "CourierNewPS-ItalicMT", "CourierNewPS-BoldItalicMT"},
      "Liberation Mono"},
     {"Georgia", {"Georgia", "Georgia-Bold", "Georgia-Italic", "Georgia-BoldItalic"}, "C059"},
-    {"Helvetica", {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
+    {"Helvetica",
+     {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
      "Liberation Sans"},
     {"Marker Felt", {"MarkerFelt-Thin", "-", "-", "-"}, "Comic Neue"},
     {"Times New Roman",
-     {"TimesNewRomanPSMT", "TimesNewRomanPS-BoldMT", "TimesNewRomanPS-ItalicMT", "TimesNewRomanPS-BoldItalicMT"},
+     {"TimesNewRomanPSMT", "TimesNewRomanPS-BoldMT", "TimesNewRomanPS-ItalicMT",
+      "TimesNewRomanPS-BoldItalicMT"},
      "Liberation Serif"},
     {"Times",
-     {"TimesNewRomanPSMT", "TimesNewRomanPS-BoldMT", "TimesNewRomanPS-ItalicMT", "TimesNewRomanPS-BoldItalicMT"},
+     {"TimesNewRomanPSMT", "TimesNewRomanPS-BoldMT", "TimesNewRomanPS-ItalicMT",
+      "TimesNewRomanPS-BoldItalicMT"},
      "Liberation Serif"},
-    {"Trebuchet", {"TrebuchetMS", "TrebuchetMS-Bold", "TrebuchetMS-Italic", "Trebuchet-BoldItalic"}, "DejaVu Sans"},
+    {"Trebuchet",
+     {"TrebuchetMS", "TrebuchetMS-Bold", "TrebuchetMS-Italic", "Trebuchet-BoldItalic"},
+     "DejaVu Sans"},
     {"Verdana", {"Verdana", "Verdana-Bold", "Verdana-Italic", "Verdana-BoldItalic"}, "DejaVu Sans"},
     {"Zapfino", {"Zapfino", "-", "-", "-"}, "Z003"},
 };
@@ -71,13 +76,16 @@ const char* FontFaceName(const FontFamily& family, int32_t style) {
   return strcmp(face, "-") == 0 ? family.faces[0] : face;
 }
 
-TextFont::~TextFont() { Reset(); }
+TextFont::~TextFont() {
+  Reset();
+}
 
 void TextFont::Reset() {
   if (description_) pango_font_description_free(description_);
   description_ = nullptr;
   others_.clear();
-  for (bool& known : asciiKnown_) known = false;
+  for (bool& known : asciiKnown_)
+    known = false;
   lineHeight_ = descent_ = -1;
 }
 
@@ -219,5 +227,6 @@ bool Utf8Decode(const unsigned char* bytes, int length, uint32_t& codePoint) {
     codePoint = (codePoint << 6) | (bytes[i] & 0x3F);
   }
   static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  return codePoint >= kMinimum[length] && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint < 0xE000);
+  return codePoint >= kMinimum[length] && codePoint <= 0x10FFFF &&
+         !(codePoint >= 0xD800 && codePoint < 0xE000);
 }

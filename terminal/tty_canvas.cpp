@@ -16,7 +16,9 @@ constexpr double kTwoPi = 6.283185307179586;
 // coordinates would wrap, and nothing of such a shape could be seen anyway.
 constexpr double kFarAway = 1.0e6;
 
-bool Near(double v) { return std::isfinite(v) && std::fabs(v) <= kFarAway; }
+bool Near(double v) {
+  return std::isfinite(v) && std::fabs(v) <= kFarAway;
+}
 
 template <typename... T>
 bool AllNear(T... values) {
@@ -51,8 +53,9 @@ bool TTYView::BeginDraw() {
 }
 
 void TTYView::ReportGfx(double x, double y, double w, double h) {
-  RedrawRect(DaRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)},
-             true, false);
+  RedrawRect(
+      DaRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)},
+      true, false);
 }
 
 // Strokes the current path with the given width (which stays set) or fills it.

@@ -53,7 +53,8 @@ void TTYView::DrawTTY(cairo_t* context, float scale) {
   if (isInputing_) {
     // The field's text and the cursor box left of it.
     DaRect f = fieldFrame_;
-    if (!fieldText_.empty()) DrawTextAt(context, *font, fieldText_, f.x * scale, f.y * scale, 0, 0, nullptr, nullptr);
+    if (!fieldText_.empty())
+      DrawTextAt(context, *font, fieldText_, f.x * scale, f.y * scale, 0, 0, nullptr, nullptr);
     cairo_rectangle(context, (f.x - (boxSize_ - 2)) * scale, f.y * scale, (boxSize_ - 4) * scale,
                     (boxSize_ - 2) * scale);
     cairo_fill(context);

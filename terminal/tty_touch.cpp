@@ -9,7 +9,9 @@
 
 namespace {
 
-int Truncated(float v) { return std::isfinite(v) ? static_cast<int>(std::trunc(v)) : 0; }
+int Truncated(float v) {
+  return std::isfinite(v) ? static_cast<int>(std::trunc(v)) : 0;
+}
 
 }  // namespace
 
@@ -79,7 +81,9 @@ void TTYView::OnTouchUp(const TouchPoint* touches, int n) {
   PublishTouches(count);
 }
 
-void TTYView::ResetTouches() { firstTouch_ = secondTouch_ = TouchPoint{}; }
+void TTYView::ResetTouches() {
+  firstTouch_ = secondTouch_ = TouchPoint{};
+}
 
 void TTYView::LockOrientation() {
   if (IsRunning(interp_)) {
@@ -89,6 +93,10 @@ void TTYView::LockOrientation() {
   }
 }
 
-void TTYView::UnlockOrientation() { UnlockOrientationMask(); }
+void TTYView::UnlockOrientation() {
+  UnlockOrientationMask();
+}
 
-bool TTYView::IsLandscape() const { return Device().isLandscape; }
+bool TTYView::IsLandscape() const {
+  return Device().isLandscape;
+}

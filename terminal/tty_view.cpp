@@ -19,7 +19,8 @@ bool g_bannerPrinted = false;
 void CopyWhole(char* out, std::string_view text, size_t max) {
   size_t n = std::min(text.size(), max);
   if (n < text.size()) {
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+      --n;
   }
   memcpy(out, text.data(), n);
   out[n] = 0;
@@ -45,7 +46,9 @@ TTYView::~TTYView() {
   if (interp_.view == this) interp_.view = nullptr;
 }
 
-float TTYView::Scale() const { return static_cast<float>(interp_.gfx.displayScale); }
+float TTYView::Scale() const {
+  return static_cast<float>(interp_.gfx.displayScale);
+}
 
 void TTYView::Init() {
   SetNeedsDisplay();  // the scale may have changed
@@ -78,7 +81,8 @@ void TTYView::DidChangeOrientation(float width, float height) {
   width_ = width;
   height_ = height;
   Init();
-  while (lines_.Count() >= maxLines_ && lines_.Count() > 1) lines_.RemoveAt(0);
+  while (lines_.Count() >= maxLines_ && lines_.Count() > 1)
+    lines_.RemoveAt(0);
   RequestFullRedraw();
 }
 
@@ -88,7 +92,9 @@ TtyLine* TTYView::AddLine(int at) {
   return line;
 }
 
-float TTYView::LineWidth(int index) { return font_.Width(lines_[index].text); }
+float TTYView::LineWidth(int index) {
+  return font_.Width(lines_[index].text);
+}
 
 void TTYView::Print(std::string_view text) {
   host_->Printed(text);
@@ -145,7 +151,9 @@ void TTYView::ClearTTY() {
   RequestFullRedraw();
 }
 
-void TTYView::SetNeedsDisplay() { RequestFullRedraw(); }
+void TTYView::SetNeedsDisplay() {
+  RequestFullRedraw();
+}
 
 void TTYView::RequestFullRedraw() {
   float s = Scale();
@@ -160,9 +168,13 @@ void TTYView::InvalidateLine(int index) {
   RedrawRect(DaRect{0, static_cast<float>(lineHeight_ * index) * s, (w + 32) * s, (h + 10) * s}, false, true);
 }
 
-void TTYView::RedrawRect(const DaRect& pixels, bool, bool) { RequestRedraw(interp_, pixels); }
+void TTYView::RedrawRect(const DaRect& pixels, bool, bool) {
+  RequestRedraw(interp_, pixels);
+}
 
-void TTYView::RedisplayRect(const DaRect& rect) { host_->ScheduleRepaint(rect); }
+void TTYView::RedisplayRect(const DaRect& rect) {
+  host_->ScheduleRepaint(rect);
+}
 
 void TTYView::SetTextColor(float r, float g, float b) {
   textColor_ = Rgba{NormalizeColor(r), NormalizeColor(g), NormalizeColor(b), 1};
@@ -211,7 +223,8 @@ void TTYView::Input(bool numeric) {
   size_t limit = Device().isTablet ? 50 : 30;
   int row = lines_.Count() - 1;
   float x = static_cast<float>(edge_) + LineWidth(row);
-  bool useKeyboardRow = keyboardLineIndex_ >= 0 && keyboardLineIndex_ < lines_.Count() && !Device().hardwareKeyboard;
+  bool useKeyboardRow =
+      keyboardLineIndex_ >= 0 && keyboardLineIndex_ < lines_.Count() && !Device().hardwareKeyboard;
   if (useKeyboardRow) row = keyboardLineIndex_;
   if (strlen(lines_.Back().text) > limit) {
     Print("\n");
@@ -271,7 +284,9 @@ void TTYView::AbortInput(bool commit) {
   ImmediateLine(interp_, line);
 }
 
-void TTYView::LeftKey() { host_->SetClipboardText(fieldText_); }
+void TTYView::LeftKey() {
+  host_->SetClipboardText(fieldText_);
+}
 
 void TTYView::UpKey() {
   AbortInput(false);

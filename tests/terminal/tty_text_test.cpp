@@ -1,0 +1,203 @@
+// The terminal model: printing, wrapping, scrolling, clearing, the input line and touches.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interp/interpreter.h"
+#include "terminal/device.h"
+#include "terminal/tty_view.h"
+
+namespace {
+
+struct RecordingHost : ViewHost {
+  std::vector<DaRect> repaints;
+  std::string printed, clipboard;
+  int opened = 0, closed = 0;
+  void ScheduleRepaint(const DaRect& r) override { repaints.push_back(r); }
+  void Printed(std::string_view t) override { printed.append(t); }
+  void SetClipboardText(const std::string& t) override { clipboard = t; }
+  void OpenInputField(const DaRect&, std::string_view, bool) override { ++opened; }
+  void CloseInputField() override { ++closed; }
+};
+
+class TtyText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FillDeviceRecord(320, 480, 2, false);
+    view.SetBannerEnabled(false);
+    view.Init();
+    view.ClearTTY();
+  }
+  float Avail() const { return 320 - 2 * 4; }
+  float Width(const std::string& s) {
+    TextFont f;
+    f.Set(*FindFontFamily("American Typewriter"), "AmericanTypewriter", 14);
+    return f.Width(s);
+  }
+  void PrintLines(int n) {
+    for (int i = 0; i < n; ++i)
+      view.Print("line " + std::to_string(i) + "\n");
+  }
+
+  Interpreter interp;
+  RecordingHost host;
+  TTYView view{interp, &host, 320, 480};
+};
+
+TEST_F(TtyText, PrintSplitsLinesAndEchoesToHost) {
+  view.Print("A\nB");
+  ASSERT_EQ(view.LineCount(), 2);
+  EXPECT_STREQ(view.Line(0), "A");
+  EXPECT_STREQ(view.Line(1), "B");
+  EXPECT_EQ(host.printed, "A\nB");
+  view.CopyToClipboard(false);
+  EXPECT_EQ(host.clipboard, "A\nB");
+}
+
+TEST_F(TtyText, LayoutFollowsTheFont) {
+  EXPECT_GT(view.LineHeight(), 10);
+  EXPECT_EQ(view.MaxLines(), 480 / view.LineHeight());
+}
+
+TEST_F(TtyText, ScrollsAtMaxLines) {
+  PrintLines(view.MaxLines() - 1);
+  EXPECT_EQ(view.LineCount(), view.MaxLines());
+  view.Print("\n");
+  EXPECT_EQ(view.LineCount(), view.MaxLines());
+  EXPECT_STREQ(view.Line(0), "line 1");
+}
+
+TEST_F(TtyText, WrapsWhereTheMeasuredWidthReachesTheEdge) {
+  std::string word(200, 'W');
+  view.Print(word);
+  ASSERT_GT(view.LineCount(), 1);
+  for (int i = 0; i + 1 < view.LineCount(); ++i) {
+    std::string line = view.Line(i);
+    EXPECT_GE(Width(line), Avail()) << i;
+    EXPECT_LT(Width(line.substr(0, line.size() - 1)), Avail()) << i;
+  }
+  std::string joined;
+  for (int i = 0; i < view.LineCount(); ++i)
+    joined += view.Line(i);
+  EXPECT_EQ(joined, word);
+}
+
+TEST_F(TtyText, WrappingNeverSplitsACharacter) {
+  std::string text;
+  for (int i = 0; i < 120; ++i)
+    text += "\xC3\xA9\xE2\x82\xAC";  // é€
+  view.Print(text.substr(0, 7));     // ends inside a character: the rest follows in the next call
+  view.Print(text.substr(7));
+  std::string joined;
+  for (int i = 0; i < view.LineCount(); ++i) {
+    std::string line = view.Line(i);
+    ASSERT_FALSE(line.empty());
+    EXPECT_NE(static_cast<unsigned char>(line[0]) & 0xC0, 0x80) << "line " << i << " starts mid-character";
+    EXPECT_GT(Width(line), 0) << i;
+    joined += line;
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_GT(view.LineCount(), 2);
+}
+
+TEST_F(TtyText, ALineHoldsAtMost254Bytes) {
+  TTYView wide(interp, &host, 100000, 480);
+  wide.Print(std::string(600, 'i'));
+  ASSERT_EQ(wide.LineCount(), 3);
+  EXPECT_EQ(std::string(wide.Line(0)).size(), 254u);
+  EXPECT_EQ(std::string(wide.Line(2)).size(), 600u - 2 * 254);
+}
+
+TEST_F(TtyText, ClearLeavesOneEmptyLineAndClosesTheField) {
+  view.Print("x\ny\n");
+  view.Input(false);
+  view.ClearTTY();
+  EXPECT_EQ(view.LineCount(), 1);
+  EXPECT_STREQ(view.Line(0), "");
+  EXPECT_EQ(view.InputLine(), -1);
+  EXPECT_FALSE(view.IsInputing());
+}
+
+TEST_F(TtyText, OrientationChangeTrimsBelowMaxLines) {
+  PrintLines(view.MaxLines() - 1);
+  view.DidChangeOrientation(480, 320);
+  EXPECT_LT(view.LineCount(), view.MaxLines());
+  EXPECT_EQ(view.MaxLines(), 320 / view.LineHeight());
+}
+
+TEST_F(TtyText, UpAndDownMoveTheEditedLine) {
+  view.Print("a\nb\nc\nd\ne");
+  view.Input(false);
+  EXPECT_EQ(view.InputLine(), -1);
+  view.UpKey();
+  EXPECT_EQ(view.InputLine(), 3);
+  EXPECT_TRUE(view.IsInputing());
+  EXPECT_EQ(view.FieldText(), "d");
+  view.SetFieldText("D");
+  view.DownKey();  // 4 is the last line: back to a fresh field
+  EXPECT_EQ(view.InputLine(), -1);
+  EXPECT_TRUE(view.IsInputing());
+  EXPECT_STREQ(view.Line(3), "D");  // leaving an edited line keeps its text
+}
+
+TEST_F(TtyText, CommittedTextIsCutAtAWholeCharacter) {
+  interp.nextIndex = 0;  // a program runs: committing only closes the field
+  view.Input(false);
+  std::string typed(253, 'x');
+  view.SetFieldText(typed + "\xC3\xA9zz");
+  view.AbortInput(true);
+  EXPECT_FALSE(view.IsInputing());
+  EXPECT_EQ(std::string(view.GetInput()), typed);
+}
+
+TEST_F(TtyText, TapsOpenAndMoveTheField) {
+  view.Print("one\ntwo\nthree");
+  view.Tap(10, 10);
+  EXPECT_TRUE(view.IsInputing());
+  EXPECT_EQ(view.InputLine(), -1);
+  view.Tap(10, 4 + view.LineHeight() * 1.5f);
+  EXPECT_EQ(view.InputLine(), 1);
+  EXPECT_EQ(view.FieldText(), "two");
+  view.Tap(10, 4 + view.LineHeight() * 20.0f);
+  EXPECT_FALSE(view.IsInputing());
+}
+
+TEST_F(TtyText, TouchesArePublishedInTruncatedPoints) {
+  interp.gfx.displayScale = 2;  // touches stay in points under RETINA
+  TouchPoint a{1, 100.7f, 50.2f}, b{2, 30, 40}, c{3, 5, 5};
+  view.OnTouchDown(&a, 1);
+  EXPECT_EQ(interp.touchCount, 1);
+  EXPECT_EQ(interp.touchX1, 100);
+  EXPECT_EQ(interp.touchY1, 50);
+  EXPECT_EQ(interp.touchX2, 0);
+  view.OnTouchDown(&b, 1);
+  view.OnTouchDown(&c, 1);  // a third finger changes nothing
+  EXPECT_EQ(interp.touchCount, 2);
+  EXPECT_EQ(interp.touchX2, 30);
+  view.OnTouchUp(&a, 1);
+  EXPECT_EQ(interp.touchCount, 1);
+  EXPECT_EQ(interp.touchX1, 30);  // the finger that stayed
+  EXPECT_EQ(interp.touchY1, 40);
+  view.OnTouchUp(&b, 1);
+  EXPECT_EQ(interp.touchCount, 0);
+  view.Input(false);
+  interp.paused = true;
+  view.OnTouchDown(&a, 1);  // an open field swallows touches
+  EXPECT_EQ(interp.touchCount, 0);
+  EXPECT_TRUE(interp.paused);
+  view.AbortInput(false);
+  view.OnTouchDown(&a, 1);
+  EXPECT_FALSE(interp.paused);  // a touch releases PAUSE
+}
+
+TEST(TtyColors, NormalisedOnTheZeroTo255Scale) {
+  struct Case {
+    float in, out;
+  } cases[] = {{255, 1}, {1, 1}, {0.5f, 0.5f}, {2, 2 / 255.0f}, {128, 128 / 255.0f}, {-3, 0}, {1000, 1}};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(NormalizeColor(c.in), c.out) << c.in;
+  EXPECT_EQ(NormalizeColor(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+}  // namespace
