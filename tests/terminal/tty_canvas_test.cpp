@@ -194,7 +194,9 @@ void CompareGolden(TTYView& view, const char* name) {
   ASSERT_TRUE(view.ComposeScreen(shot));
   std::string path = std::string(getenv("BRINDLE_SOURCE_DIR") ? getenv("BRINDLE_SOURCE_DIR") : ".") +
                      "/tests/terminal/golden/" + name;
-  if (getenv("BRINDLE_UPDATE_GOLDEN")) ASSERT_TRUE(DaImageSavePng(shot, path.c_str()));
+  if (getenv("BRINDLE_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(DaImageSavePng(shot, path.c_str()));
+  }
   DaBitmap golden;
   ASSERT_EQ(DaImageLoad(path.c_str(), golden), DaImageResult::kOk) << path;
   ASSERT_EQ(golden.width, shot.width);
