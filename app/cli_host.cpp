@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/headless_view.h"
+#include "app/cli_view.h"
 #include "app/store/console_store.h"
 #include "app/store/program_store.h"
 #include "dalib/da_file.h"
@@ -106,7 +106,7 @@ class CliShell final : public Shell {
 struct Session {
   explicit Session(const CliOptions& options, std::string file)
       : sound(MakeSoundEngine(!options.noSound)),
-        view(interp, stdout, options.width, options.height),
+        view(interp, stdout, options.width, options.height, options.scale),
         shell(std::move(file)) {
     interp.view = &view;
     interp.shell = &shell;
@@ -123,7 +123,7 @@ struct Session {
   }
   std::unique_ptr<SoundEngine> sound;
   Interpreter interp;
-  HeadlessView view;
+  CliView view;
   CliShell shell;
   ConsoleStore store;
   StdinLines stdinLines;
@@ -143,6 +143,13 @@ void SetUpProcess(const CliOptions& options) {
     g_logFile = fopen(options.log.c_str(), "w");
     if (g_logFile) DaSetLogSink(g_logFile);
   }
+}
+
+// --screenshot: the composed screen when the run or session ends.
+void SaveScreenshot(const CliOptions& options, CliView& view) {
+  if (options.screenshot.empty()) return;
+  if (!view.SaveScreenshot(options.screenshot.c_str()))
+    fprintf(stderr, "brindle: cannot write the screenshot %s\n", options.screenshot.c_str());
 }
 
 void FinishProcess() {
@@ -194,6 +201,7 @@ bool Drive(Session& s) {
     } else if (Sleeping(interp)) {
       Nap(interp);
     } else {
+      s.view.Redraw();  // as the screen would after RETINA, before the next slice
       RunSlice(interp);
       // A run that cannot advance (an empty program list) waits like any other for the break.
       if (IsRunning(interp) && !interp.current) Nap(interp);
@@ -230,6 +238,7 @@ int RunProgramFile(const CliOptions& options) {
   StartRun(session->interp);
   bool broke = Drive(*session);
   if (!options.noSound) WaitForMusic(*session);  // silent music is not worth waiting for
+  SaveScreenshot(options, session->view);
   FinishProcess();
   if (session->shell.failed) return 1;
   return broke ? 2 : 0;
@@ -255,6 +264,7 @@ int RunConsole(const CliOptions& options) {
     }
     session->view.Commit(line);
   }
+  SaveScreenshot(options, session->view);
   FinishProcess();
   return 0;
 }

@@ -45,18 +45,22 @@ const Value* ReadArrayName(Interpreter& interp, int32_t notName) {
     return nullptr;
   }
   const Value* var = FindVariable(interp, interp.tokenText, interp.tokenHash, false);
-  if (!var || !var->isArray || var->isString) {
+  if (!var || !var->isArray || var->isString || !var->array) {
     RaiseError(interp, kErrTypeMismatch);
     return nullptr;
   }
   return var;
 }
 
-// The first n elements of an array as floats.
+int ElementCount(const Value& var) {
+  return static_cast<int>(var.array->numbers.size());
+}
+
+// The first n elements of an array as floats (in storage order).
 void CopyElements(const Value& var, int n, std::vector<float>& out) {
   out.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
-    out[static_cast<size_t>(i)] = F(var.elements[static_cast<size_t>(i)].number);
+    out[static_cast<size_t>(i)] = F(var.array->numbers[static_cast<size_t>(i)]);
 }
 
 }  // namespace
@@ -186,7 +190,7 @@ void ExecShape(Interpreter& interp) {
   }
   int count = static_cast<int>(n);
   // Points past the end of either array are not read.
-  if (count > static_cast<int>(xs->elements.size()) || count > static_cast<int>(ys->elements.size())) {
+  if (count > ElementCount(*xs) || count > ElementCount(*ys)) {
     RaiseError(interp, kErrArrayBounds);
     return;
   }
@@ -202,7 +206,8 @@ void ExecPieChart(Interpreter& interp) {
   const Value* arrays[4];
   for (const Value*& var : arrays) {
     if (!ExpectComma(interp) || !(var = ReadArrayName(interp, kErrSyntax))) return;
-    if (var->elements.empty() || var->elements[0].isArray) {
+    // One dimension: a deeper array's first element is itself an array.
+    if (var->array->rank != 1 || var->array->numbers.empty()) {
       RaiseError(interp, kErrTypeMismatch);
       return;
     }
@@ -211,7 +216,7 @@ void ExecPieChart(Interpreter& interp) {
   if (!(a[3] >= 1)) return;
   double n = std::trunc(a[3]);
   for (const Value* var : arrays) {
-    if (n > static_cast<double>(var->elements.size())) {
+    if (n > ElementCount(*var)) {
       RaiseError(interp, kErrArrayBounds);
       return;
     }

@@ -41,6 +41,10 @@ TTYView::TTYView(Interpreter& interp, ViewHost* host, float width, float height)
   SetDrawTextFont("American Typewriter", 2, 16);
 }
 
+double TTYView::ScreenScale() const {
+  return Device().scaleFactor;
+}
+
 TTYView::~TTYView() {
   DaBitmapRelease(bitmap_);
   if (interp_.view == this) interp_.view = nullptr;
@@ -257,9 +261,6 @@ void TTYView::CopyInputToLine() {
 }
 
 void TTYView::AbortInput(bool commit) {
-  // An INPUT typed in immediate mode waits for this field; a program's INPUT is completed by the
-  // engine once it sees the field closed.
-  bool immediateInput = interp_.pendingInput && !IsRunning(interp_);
   if (!isInputing_) return;
   isInputing_ = false;
   CopyWhole(input_, fieldText_, kTtyLineBytes - 1);
@@ -268,20 +269,12 @@ void TTYView::AbortInput(bool commit) {
   if (inputLine_ != -1) CopyInputToLine();
   RequestFullRedraw();
   if (!commit) {
-    if (immediateInput) interp_.pendingInput = false;
+    interp_.immediateInput = false;  // an INPUT typed in immediate mode is abandoned
     return;
   }
-  if (immediateInput) {
-    CompleteInput(interp_);
-    Print("OK");
-    Print("\n");
-    return;
-  }
-  if (IsRunning(interp_) || input_[0] == 0) return;
-  if (inputLine_ == -1) Print(input_);
-  Print("\n");
-  std::string line = input_;
-  ImmediateLine(interp_, line);
+  // A program's INPUT is completed by the engine once it sees the field closed; everything else
+  // (an immediate INPUT's answer, a command, a numbered line) is the engine's immediate mode.
+  if (!IsRunning(interp_)) ImmediateLine(interp_, input_);
 }
 
 void TTYView::LeftKey() {

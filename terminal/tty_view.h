@@ -40,6 +40,7 @@ class TTYView : public View {
   int MaxLines() const override { return maxLines_; }
   void SetNeedsDisplay() override;
   void Init() override;
+  double ScreenScale() const override;
   void InvalidateLine(int index);
   void RedrawRect(const DaRect& pixels, bool gfx, bool tty);
   void CopyToClipboard(bool graphics);

@@ -1,0 +1,38 @@
+#include "app/cli_view.h"
+
+#include "terminal/device.h"
+
+namespace {
+
+// The device record must be filled before the view measures its font.
+Interpreter& WithDevice(Interpreter& interp, int width, int height, double scale) {
+  FillDeviceRecord(width, height, static_cast<float>(scale), false);
+  return interp;
+}
+
+}  // namespace
+
+CliView::CliView(Interpreter& interp, FILE* out, int width, int height, double scale)
+    : TTYView(WithDevice(interp, width, height, scale), &host_, static_cast<float>(width),
+              static_cast<float>(height)),
+      host_(out),
+      out_(out) {
+  SetBannerEnabled(false);
+  Init();
+  Redraw();
+}
+
+void CliView::Commit(std::string_view text) {
+  SetFieldText(text);
+  AbortInput(true);
+}
+
+void CliView::Input(bool numeric) {
+  fflush(out_);
+  TTYView::Input(numeric);
+}
+
+void CliView::Input2() {
+  fflush(out_);
+  TTYView::Input2();
+}
