@@ -23,6 +23,7 @@ CliView::CliView(Interpreter& interp, FILE* out, int width, int height, double s
 }
 
 void CliView::Commit(std::string_view text) {
+  Redraw();  // the screen has caught up with the last command (a RETINA recreates the layer)
   SetFieldText(text);
   AbortInput(true);
 }
