@@ -29,6 +29,15 @@ void TTYView::Redraw(cairo_t* target) {
   cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
   DaBitmapDrawInRect(bitmap_, target, DaRect{0, 0, width_, height_}, 1);
   cairo_restore(target);
+  if (screenshotPending_) {
+    screenshotPending_ = false;
+    DaBitmap shot;
+    if (ComposeScreen(shot)) {
+      host_->SetClipboardImage(shot);
+      host_->ScreenshotTaken(shot);
+    }
+    DaBitmapRelease(shot);
+  }
   DrawTTY(target, 1);
 }
 

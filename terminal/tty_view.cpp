@@ -201,12 +201,16 @@ void TTYView::CopyToClipboard(bool graphics) {
     DaBitmapRelease(copy);
     return;
   }
+  host_->SetClipboardText(TerminalText());
+}
+
+std::string TTYView::TerminalText() const {
   std::string text;
   for (int i = 0; i < lines_.Count(); ++i) {
     if (i > 0) text += '\n';
     text += lines_[i].text;
   }
-  host_->SetClipboardText(text);
+  return text;
 }
 
 // ---- Input line ----

@@ -44,6 +44,7 @@ class TTYView : public View {
   void InvalidateLine(int index);
   void RedrawRect(const DaRect& pixels, bool gfx, bool tty);
   void CopyToClipboard(bool graphics);
+  std::string TerminalText() const;  // the lines joined with line feeds
   void DidChangeOrientation(float width, float height);
   int LineCount() const { return lines_.Count(); }
   const char* Line(int index) const { return lines_[index].text; }
@@ -109,6 +110,9 @@ class TTYView : public View {
   // The composed screen at layer size (layer, then the text at the display scale), upright.
   bool ComposeScreen(DaBitmap& out);
   bool SaveScreenshot(const char* path);
+  // The screenshot button: the next Redraw puts the composed screen on the clipboard and tells
+  // the host, which offers to save it.
+  void TakeScreenshot() { screenshotPending_ = true; }
   DaBitmap& Layer() { return bitmap_; }
 
   // Touches (tty_touch.cpp)
@@ -167,6 +171,8 @@ class TTYView : public View {
   char drawTextFontName_[64] = "American Typewriter";
   int drawTextFontStyle_ = 2;
   float drawTextHeight_ = 16;
+
+  bool screenshotPending_ = false;
 
   // Touches
   TouchPoint firstTouch_, secondTouch_;  // id 0: the slot is empty

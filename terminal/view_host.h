@@ -17,6 +17,8 @@ class ViewHost {
   virtual void CloseInputField() {}
   virtual void SetClipboardText(const std::string& /*text*/) {}
   virtual void SetClipboardImage(DaBitmap& /*image*/) {}
+  // A screenshot was taken (and put on the clipboard); the host offers to save it.
+  virtual void ScreenshotTaken(DaBitmap& /*image*/) {}
   // Every text given to Print, byte for byte, before it is wrapped into lines.
   virtual void Printed(std::string_view /*text*/) {}
 };

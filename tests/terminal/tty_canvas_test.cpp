@@ -18,7 +18,9 @@ namespace {
 
 struct RepaintHost : ViewHost {
   std::vector<DaRect> repaints;
+  int shots = 0;
   void ScheduleRepaint(const DaRect& r) override { repaints.push_back(r); }
+  void ScreenshotTaken(DaBitmap& image) override { shots += image.width == 200 && image.height == 160; }
 };
 
 class TtyCanvas : public ::testing::Test {
@@ -240,6 +242,19 @@ TEST_F(TtyCanvas, GoldenFontsAndPie) {
   view.DrawPieChart(160, 120, 30, 3, p, r, g, b);
   view.Print("OK");
   CompareGolden(view, "fonts_pie.png");
+}
+
+TEST_F(TtyCanvas, RedrawPaintsTheLayerAndServesTheScreenshotButton) {
+  view.SetBkColor(0, 0, 255);
+  DaBitmap window;
+  DaBitmapCreate(window, 200, 160, 0);
+  view.TakeScreenshot();
+  view.Redraw(window.context);
+  EXPECT_EQ(DaBitmapGetPixel(window, 150, 150).b, 255);
+  EXPECT_EQ(host.shots, 1);
+  view.Redraw(window.context);
+  EXPECT_EQ(host.shots, 1);  // one press, one picture
+  DaBitmapRelease(window);
 }
 
 TEST_F(TtyCanvas, ScreenshotIsAPngAnyDecoderReads) {
