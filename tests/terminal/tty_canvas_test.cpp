@@ -157,6 +157,21 @@ TEST_F(TtyCanvas, TextDrawsRealGlyphs) {
   EXPECT_GT(LastRepaint().width, 20);
 }
 
+TEST_F(TtyCanvas, TextInABoxWrapsAndStaysInside) {
+  view.SetColor(1, 1, 1, 1);
+  view.DrawText("wrapped words fill the narrow box line after line", 10, 10, 70, 150);
+  ExpectRect(LastRepaint(), 10, 10, 60, 140);
+  int right = 0, below = 0;
+  for (int y = 10; y < 160; ++y) {
+    for (int x = 70; x < 200; ++x)
+      right += Rgb(x, y) != "0,0,0";
+  }
+  for (int x = 10; x < 70; ++x)
+    below += Rgb(x, 60) != "0,0,0" || Rgb(x, 70) != "0,0,0";
+  EXPECT_EQ(right, 0);
+  EXPECT_GT(below, 0);  // the text went on to later lines
+}
+
 TEST_F(TtyCanvas, SpriteScaledAndTurnedClockwise) {
   // A 10 x 4 sprite: top half red, bottom half blue.
   view.SetColor(255, 0, 0, 1);

@@ -141,6 +141,20 @@ TEST_F(TtyText, UpAndDownMoveTheEditedLine) {
   EXPECT_STREQ(view.Line(3), "D");  // leaving an edited line keeps its text
 }
 
+TEST_F(TtyText, AReplyGoesOnThePromptLineUnlessItIsLong) {
+  view.Print("Name? ");
+  view.Input(false);
+  EXPECT_EQ(view.LineCount(), 1);
+  EXPECT_FLOAT_EQ(view.FieldFrame().x, 4 + Width("Name? ") + 14);  // after the cursor box
+  view.ClearTTY();
+  view.Print(std::string(31, 'a'));  // longer than 30 bytes: the field opens on a new line
+  view.Input(false);
+  EXPECT_EQ(view.LineCount(), 2);
+  EXPECT_FLOAT_EQ(view.FieldFrame().x, 4 + 14);
+  EXPECT_FLOAT_EQ(view.FieldFrame().y, static_cast<float>(view.LineHeight() + 4));
+  EXPECT_STREQ(view.Line(1), "");
+}
+
 TEST_F(TtyText, CommittedTextIsCutAtAWholeCharacter) {
   interp.nextIndex = 0;  // a program runs: committing only closes the field
   view.Input(false);
