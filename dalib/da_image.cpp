@@ -1,6 +1,7 @@
 #include "dalib/da_image.h"
 
 #include <cairo.h>
+#include <jerror.h>
 #include <jpeglib.h>
 #include <unistd.h>
 
@@ -58,6 +59,20 @@ void JpegFail(j_common_ptr info) {
   longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
+// A damaged file is an error of ours to report, never a line of libjpeg's on stderr.
+void JpegMessage(j_common_ptr info) {
+  char text[JMSG_LENGTH_MAX];
+  info->err->format_message(info, text);
+  DaLog("DaImage.Load: %s", text);
+}
+
+// A stream cut short would leave grey rows: that warning counts as damage; others are logged.
+void JpegWarning(j_common_ptr info, int level) {
+  if (level >= 0) return;
+  JpegMessage(info);
+  if (info->err->msg_code == JWRN_JPEG_EOF) JpegFail(info);
+}
+
 // Decodes scanlines straight into the bitmap; kept free of C++ objects with destructors because
 // libjpeg reports errors by longjmp.
 DaImageResult LoadJpeg(FILE* file, DaBitmap& bitmap) {
@@ -65,6 +80,8 @@ DaImageResult LoadJpeg(FILE* file, DaBitmap& bitmap) {
   JpegError error;
   info.err = jpeg_std_error(&error.base);
   error.base.error_exit = JpegFail;
+  error.base.output_message = JpegMessage;
+  error.base.emit_message = JpegWarning;
   unsigned char* row = nullptr;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);

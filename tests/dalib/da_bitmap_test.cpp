@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -126,6 +127,52 @@ TEST_F(DaImageTest, PngRoundTripKeepsPixelsUpright) {
   EXPECT_EQ(DaImageLoad(Write("cut.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF").c_str(), c),
             DaImageResult::kCorrupt);
   DaBitmapRelease(b);
+  DaBitmapRelease(c);
+}
+
+// A w x h JPEG of one colour, written with libjpeg itself.
+std::string SolidJpeg(int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::string row;
+  for (int x = 0; x < w; ++x)
+    row += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row.data())};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<char*>(out), size);
+  jpeg_destroy_compress(&info);
+  free(out);
+  return bytes;
+}
+
+TEST_F(DaImageTest, JpegLoadsOpaque) {
+  DaBitmap c;
+  ASSERT_EQ(DaImageLoad(Write("a.jpg", SolidJpeg(24, 16, 250, 10, 10)).c_str(), c), DaImageResult::kOk);
+  EXPECT_EQ(c.width, 24);
+  EXPECT_EQ(c.height, 16);
+  DaPixel p = DaBitmapGetPixel(c, 12, 8);
+  EXPECT_NEAR(p.r, 250, 6);
+  EXPECT_NEAR(p.g, 10, 6);
+  EXPECT_EQ(p.a, 255);
+  std::string jpeg = SolidJpeg(24, 16, 0, 0, 0);
+  EXPECT_EQ(DaImageLoad(Write("cut.jpg", jpeg.substr(0, jpeg.size() / 3)).c_str(), c),
+            DaImageResult::kCorrupt);
+  EXPECT_FALSE(DaBitmapIsValid(c));
   DaBitmapRelease(c);
 }
 
