@@ -302,7 +302,7 @@ void ExecRestore(Interpreter& interp) {
   interp.dataItem = 0;
   interp.dataLine = -1;
   if (!NextToken(interp)) return;
-  int32_t target = FindLabel(interp, interp.tokenText);
+  int32_t target = FindLabel(interp, interp.tokenText, interp.tokenHash);
   if (target < 0) return RaiseError(interp, kErrUndefinedLabel);
   // A DATA line as the target is read from its first item; any other line from the next DATA on.
   interp.dataLine = target;

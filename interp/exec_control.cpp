@@ -56,7 +56,7 @@ void SkipWhileBody(Interpreter& interp) {
 // Reads the label of GOTO/GOSUB; -1 after raising an error.
 int32_t ReadLabelTarget(Interpreter& interp) {
   NextToken(interp);
-  int32_t target = FindLabel(interp, interp.tokenText);
+  int32_t target = FindLabel(interp, interp.tokenText, interp.tokenHash);
   if (target < 0) {
     RaiseError(interp, kErrUndefinedLabel);
     return -1;

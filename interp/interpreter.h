@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "dalib/da_array.h"
 #include "interp/accel.h"
@@ -31,6 +32,8 @@ struct Interpreter {
   // Program (parser)
   DaArray<Command> commands{8};
   DaArray<Label> labels{8};
+  // HashName of a label's name -> its first position in labels, so GOTO does not scan the table.
+  std::unordered_map<uint32_t, int32_t> labelIndex;
   char drive = 'A';
   bool rawLoad = false;
 

@@ -35,6 +35,7 @@ void AddLabel(Interpreter& interp, const std::string& name, size_t length, int32
   memcpy(label->name, name.data(), n);
   label->name[n] = 0;
   label->commandIndex = index;
+  interp.labelIndex.emplace(HashName(label->name), interp.labels.Count() - 1);  // the first one wins
 }
 
 }  // namespace
@@ -115,6 +116,7 @@ void Rebuild(Interpreter& interp) {
 
 void ScanLabels(Interpreter& interp) {
   interp.labels.Clear();
+  interp.labelIndex.clear();
   for (int32_t i = 0; i < interp.commands.Count(); ++i) {
     Command& command = interp.commands[i];
     interp.current = &command;
@@ -133,6 +135,16 @@ void ScanLabels(Interpreter& interp) {
 }
 
 int32_t FindLabel(const Interpreter& interp, const char* text) {
+  return FindLabel(interp, text, HashName(text));
+}
+
+int32_t FindLabel(const Interpreter& interp, const char* text, uint32_t hash) {
+  // Names equal but for case have equal hashes, so a miss is final; a hit is checked, and a
+  // different name with the same hash falls back to the scan in table order.
+  auto hit = interp.labelIndex.find(hash);
+  if (hit == interp.labelIndex.end()) return -1;
+  if (hit->second < interp.labels.Count() && strcasecmp(interp.labels[hit->second].name, text) == 0)
+    return interp.labels[hit->second].commandIndex;
   for (const Label& label : interp.labels)
     if (strcasecmp(label.name, text) == 0) return label.commandIndex;
   return -1;

@@ -20,6 +20,8 @@ void ComputeLevels(Interpreter& interp);
 void ScanLabels(Interpreter& interp);
 // Command index of the first label named text (case-insensitive), or -1.
 int32_t FindLabel(const Interpreter& interp, const char* text);
+// The same with the text's HashName already known (a token's hash).
+int32_t FindLabel(const Interpreter& interp, const char* text, uint32_t hash);
 // Destroys every command and resets what belongs to the program (sprites, sound, orientation).
 void ClearProgram(Interpreter& interp);
 // Inserts, replaces or deletes the numbered line typed at the console; takes over the command.
