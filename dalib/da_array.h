@@ -61,6 +61,7 @@ class DaArray {
   }
 
   void RemoveAt(int32_t i) { items_.erase(items_.begin() + i); }
+  void RemoveRange(int32_t i, int32_t n) { items_.erase(items_.begin() + i, items_.begin() + i + n); }
   void Pop() { items_.pop_back(); }
   void Clear() { items_.clear(); }
   void Destroy() {

@@ -52,10 +52,10 @@ void TTYView::DrawTTY(cairo_t* context, float scale) {
   cairo_save(context);
   cairo_set_source_rgba(context, textColor_.r, textColor_.g, textColor_.b, 1);
   double x = edge_ * scale, y = edge_ * scale;
-  for (int i = 0; i < lines_.Count() && i < maxLines_; ++i) {
+  for (int i = 0; i < LineCount() && i < maxLines_; ++i) {
     // The line being edited is shown by the input field instead.
-    if (!(isInputing_ && i == inputLine_) && lines_[i].text[0]) {
-      DrawTextAt(context, *font, lines_[i].text, x, y, 0, 0, nullptr, nullptr);
+    if (!(isInputing_ && i == inputLine_) && Row(i).text[0]) {
+      DrawTextAt(context, *font, Row(i).text, x, y, 0, 0, nullptr, nullptr);
     }
     y += lineHeight_ * scale;
   }

@@ -61,6 +61,7 @@ void TTYView::Init() {
   boxSize_ = fontHeight_;
   const FontFamily* family = FindFontFamily("American Typewriter");
   font_.Set(*family, family->faces[0], static_cast<float>(fontHeight_));
+  widthCacheLine_ = -1;
   lineHeight_ = std::max(1, static_cast<int>(font_.LineHeight()));
   maxLines_ = std::max(1, static_cast<int>(height_ / static_cast<float>(lineHeight_)));
   keyboardLineIndex_ = maxLines_;
@@ -85,28 +86,41 @@ void TTYView::DidChangeOrientation(float width, float height) {
   width_ = width;
   height_ = height;
   Init();
-  while (lines_.Count() >= maxLines_ && lines_.Count() > 1)
-    lines_.RemoveAt(0);
+  while (LineCount() >= maxLines_ && LineCount() > 1)
+    DropTopLine();
   RequestFullRedraw();
 }
 
 TtyLine* TTYView::AddLine(int at) {
-  TtyLine* line = lines_.InsertAt(at);
+  widthCacheLine_ = -1;
+  TtyLine* line = lines_.InsertAt(at < 0 ? -1 : top_ + at);
   line->text[0] = 0;
   return line;
 }
 
 float TTYView::LineWidth(int index) {
-  return font_.Width(lines_[index].text);
+  return font_.Width(Row(index).text);
+}
+
+void TTYView::DropTopLine() {
+  // Scrolled-off lines are removed in batches: one move of the kept lines per many scrolls.
+  ++top_;
+  if (top_ >= kHiddenLinesMax) {
+    lines_.RemoveRange(0, top_);
+    top_ = 0;
+    widthCacheLine_ = -1;
+  }
 }
 
 void TTYView::Print(std::string_view text) {
   host_->Printed(text);
   if (!font_.IsSet()) Init();
-  if (lines_.Empty()) AddLine(-1);
-  int cur = inputLine_ != -1 && inputLine_ < lines_.Count() ? inputLine_ : lines_.Count() - 1;
-  int len = static_cast<int>(strlen(lines_[cur].text));
-  float width = LineWidth(cur);
+  if (LineCount() == 0) AddLine(-1);
+  int cur = inputLine_ != -1 && inputLine_ < LineCount() ? inputLine_ : LineCount() - 1;
+  int len = static_cast<int>(strlen(Row(cur).text));
+  // The line printed last is measured once, not again by every PRINT that adds to it.
+  bool cached = widthCacheLine_ == top_ + cur && widthCacheLength_ == len;
+  float width = cached ? widthCache_ : LineWidth(cur);
   float avail = width_ - 2.0f * static_cast<float>(edge_);
   int charStart = len;  // where the character being stored began
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -117,9 +131,9 @@ void TTYView::Print(std::string_view text) {
     // Lines close only between whole characters, and before the line record is full.
     bool full = boundary && (width >= avail || len + Utf8SequenceLength(c) > kTtyLineBytes - 1);
     if (c == '\n' || full) {
-      InvalidateLine(cur);
-      if (lines_.Count() >= maxLines_) {
-        lines_.RemoveAt(0);
+      InvalidateLineWidth(cur, width);
+      if (LineCount() >= maxLines_) {
+        DropTopLine();
         --cur;
         RequestFullRedraw();
       }
@@ -133,7 +147,7 @@ void TTYView::Print(std::string_view text) {
     }
     ++i;
     if (len >= kTtyLineBytes - 1) continue;  // a stray continuation byte past the end
-    char* line = lines_[cur].text;
+    char* line = Row(cur).text;
     if (boundary) charStart = len;
     line[len++] = static_cast<char>(c);
     int need = Utf8SequenceLength(static_cast<unsigned char>(line[charStart]));
@@ -143,12 +157,17 @@ void TTYView::Print(std::string_view text) {
       width += font_.Advance(codePoint);
     }
   }
-  lines_[cur].text[len] = 0;
-  InvalidateLine(cur);
+  Row(cur).text[len] = 0;
+  widthCacheLine_ = top_ + cur;
+  widthCacheLength_ = len;
+  widthCache_ = width;
+  InvalidateLineWidth(cur, width);
 }
 
 void TTYView::ClearTTY() {
   lines_.Clear();
+  top_ = 0;
+  widthCacheLine_ = -1;
   AddLine(-1);
   inputLine_ = -1;
   AbortInput(false);
@@ -165,9 +184,12 @@ void TTYView::RequestFullRedraw() {
 }
 
 void TTYView::InvalidateLine(int index) {
-  if (index < 0 || index >= lines_.Count()) return;
+  if (index < 0 || index >= LineCount()) return;
+  InvalidateLineWidth(index, LineWidth(index));
+}
+
+void TTYView::InvalidateLineWidth(int index, float w) {
   float s = Scale();
-  float w = LineWidth(index);
   float h = static_cast<float>(lineHeight_);
   RedrawRect(DaRect{0, static_cast<float>(lineHeight_ * index) * s, (w + 32) * s, (h + 10) * s}, false, true);
 }
@@ -206,9 +228,9 @@ void TTYView::CopyToClipboard(bool graphics) {
 
 std::string TTYView::TerminalText() const {
   std::string text;
-  for (int i = 0; i < lines_.Count(); ++i) {
+  for (int i = 0; i < LineCount(); ++i) {
     if (i > 0) text += '\n';
-    text += lines_[i].text;
+    text += Line(i);
   }
   return text;
 }
@@ -225,18 +247,18 @@ void TTYView::OpenField(const DaRect& frame, std::string_view text, bool numeric
 
 void TTYView::Input(bool numeric) {
   if (!font_.IsSet()) Init();
-  if (lines_.Empty()) AddLine(-1);
+  if (LineCount() == 0) AddLine(-1);
   isInputing_ = true;
   inputLine_ = -1;
   size_t limit = Device().isTablet ? 50 : 30;
-  int row = lines_.Count() - 1;
+  int row = LineCount() - 1;
   float x = static_cast<float>(edge_) + LineWidth(row);
   bool useKeyboardRow =
-      keyboardLineIndex_ >= 0 && keyboardLineIndex_ < lines_.Count() && !Device().hardwareKeyboard;
+      keyboardLineIndex_ >= 0 && keyboardLineIndex_ < LineCount() && !Device().hardwareKeyboard;
   if (useKeyboardRow) row = keyboardLineIndex_;
-  if (strlen(lines_.Back().text) > limit) {
+  if (strlen(Row(LineCount() - 1).text) > limit) {
     Print("\n");
-    row = useKeyboardRow ? row + 1 : lines_.Count() - 1;
+    row = useKeyboardRow ? row + 1 : LineCount() - 1;
     x = static_cast<float>(edge_);
   }
   float fx = x + static_cast<float>(boxSize_);
@@ -245,7 +267,7 @@ void TTYView::Input(bool numeric) {
 }
 
 void TTYView::Input2() {
-  if (inputLine_ >= lines_.Count()) {
+  if (inputLine_ >= LineCount()) {
     Input(false);
     return;
   }
@@ -255,12 +277,13 @@ void TTYView::Input2() {
   float y = static_cast<float>(lineHeight_ * inputLine_ + edge_);
   OpenField(DaRect{static_cast<float>(edge_), y, width_ - static_cast<float>(edge_),
                    static_cast<float>(lineHeight_ + 4)},
-            lines_[inputLine_].text, false);
+            Row(inputLine_).text, false);
 }
 
 void TTYView::CopyInputToLine() {
-  if (inputLine_ < 0 || inputLine_ >= lines_.Count()) return;
-  CopyWhole(lines_[inputLine_].text, input_, kTtyLineBytes - 1);
+  if (inputLine_ < 0 || inputLine_ >= LineCount()) return;
+  CopyWhole(Row(inputLine_).text, input_, kTtyLineBytes - 1);
+  widthCacheLine_ = -1;
   InvalidateLine(inputLine_);
 }
 
@@ -287,7 +310,7 @@ void TTYView::LeftKey() {
 
 void TTYView::UpKey() {
   AbortInput(false);
-  int count = lines_.Count();
+  int count = LineCount();
   if (inputLine_ == -1) {
     inputLine_ = std::max(0, count - 2);
   } else {
@@ -306,7 +329,7 @@ void TTYView::DownKey() {
   if (inputLine_ == -1) return;
   AbortInput(false);
   ++inputLine_;
-  if (inputLine_ < lines_.Count() - 1) {
+  if (inputLine_ < LineCount() - 1) {
     Input2();
   } else {
     inputLine_ = -1;
@@ -320,7 +343,7 @@ void TTYView::Tap(float, float y) {
     return;
   }
   int row = static_cast<int>((y - static_cast<float>(edge_)) / static_cast<float>(lineHeight_));
-  if (y < static_cast<float>(edge_) || row >= lines_.Count()) {
+  if (y < static_cast<float>(edge_) || row >= LineCount()) {
     AbortInput(false);
     return;
   }

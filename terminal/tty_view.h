@@ -46,8 +46,8 @@ class TTYView : public View {
   void CopyToClipboard(bool graphics);
   std::string TerminalText() const;  // the lines joined with line feeds
   void DidChangeOrientation(float width, float height);
-  int LineCount() const { return lines_.Count(); }
-  const char* Line(int index) const { return lines_[index].text; }
+  int LineCount() const { return lines_.Count() - top_; }
+  const char* Line(int index) const { return lines_[top_ + index].text; }
   int LineHeight() const { return lineHeight_; }
   int Edge() const { return edge_; }
   void SetBannerEnabled(bool on) { bannerEnabled_ = on; }
@@ -128,6 +128,9 @@ class TTYView : public View {
 
  private:
   TtyLine* AddLine(int at);
+  TtyLine& Row(int index) { return lines_[top_ + index]; }
+  void DropTopLine();
+  void InvalidateLineWidth(int index, float width);
   float LineWidth(int index);
   void RequestFullRedraw();
   void OpenField(const DaRect& frame, std::string_view text, bool numeric);
@@ -144,7 +147,12 @@ class TTYView : public View {
   float width_, height_;
 
   // Text layer
-  DaArray<TtyLine> lines_{8};
+  static constexpr int kHiddenLinesMax = 256;
+  DaArray<TtyLine> lines_{8};  // the terminal is lines_[top_] onwards
+  int top_ = 0;
+  int widthCacheLine_ = -1;  // lines_ index whose width is known, or -1
+  int widthCacheLength_ = 0;
+  float widthCache_ = 0;
   int maxLines_ = 1;
   int lineHeight_ = 1;
   int fontHeight_ = 14;

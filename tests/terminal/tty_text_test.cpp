@@ -68,6 +68,19 @@ TEST_F(TtyText, ScrollsAtMaxLines) {
   EXPECT_STREQ(view.Line(0), "line 1");
 }
 
+TEST_F(TtyText, LongScrollingKeepsTheLastLinesInOrder) {
+  PrintLines(1000);
+  view.Print("tail");
+  ASSERT_EQ(view.LineCount(), view.MaxLines());
+  int last = view.MaxLines() - 1;
+  EXPECT_STREQ(view.Line(last), "tail");
+  EXPECT_EQ(std::string(view.Line(last - 1)), "line 999");
+  EXPECT_EQ(std::string(view.Line(0)), "line " + std::to_string(1000 - last));
+  view.Input(false);
+  view.UpKey();
+  EXPECT_EQ(view.FieldText(), "line 999");
+}
+
 TEST_F(TtyText, WrapsWhereTheMeasuredWidthReachesTheEdge) {
   std::string word(200, 'W');
   view.Print(word);
