@@ -11,6 +11,7 @@
 #include "interp/executors.h"
 #include "interp/graphics_args.h"
 #include "interp/interpreter.h"
+#include "interp/storage_host.h"
 
 namespace {
 
@@ -36,25 +37,19 @@ bool ReadSpriteId(Interpreter& interp, int32_t& id, int32_t failCode) {
   return true;
 }
 
-// A stored file's name: "*^&" + drive + name, the drive taken from an "A:" or "B:" prefix. Names
-// that reach into other directories are refused.
-bool StoredFileName(const Interpreter& interp, const std::string& given, std::string& out) {
-  std::string name = given.substr(0, 255);
-  char drive = interp.drive;
-  if (name.size() >= 2 && name[1] == ':' && strchr("AaBb", name[0])) {
-    drive = static_cast<char>(toupper(name[0]));
-    size_t skip = name.size() > 2 && (name[2] == '/' || name[2] == '\\') ? 3 : 2;
-    name.erase(0, skip);
-  }
-  if (name.empty() || name.find('/') != std::string::npos) return false;
-  out = std::string("*^&") + drive + name;
+// A sprite file's stored name: "*^&" + drive + name; LOADSPRITE reads drive A unless the name
+// says "B:". Names that reach into other directories are refused.
+bool StoredFileName(char drive, const std::string& given, std::string& out) {
+  ProgramName normal = NormalizeProgramName(drive, given.substr(0, 255).c_str(), false);
+  if (normal.name.empty() || normal.name.find('/') != std::string::npos) return false;
+  out = ProgramFilePath(normal.drive, normal.name.c_str());
   return true;
 }
 
 // The picture file: documents first, then the resources; the stored-file form before the bare name.
 bool LoadPicture(Interpreter& interp, const std::string& name, Sprite& sprite) {
   std::string stored;
-  if (!StoredFileName(interp, name, stored) || name.find('/') != std::string::npos) return false;
+  if (!StoredFileName('A', name, stored) || name.find('/') != std::string::npos) return false;
   std::optional<std::string> path = DaFileFind(stored.c_str());
   if (!path) path = DaFileFind(name.c_str());
   if (!path) return false;
@@ -169,14 +164,17 @@ void ExecSaveSprite(Interpreter& interp) {
   interp.errorCode = 0;
   Evaluate(interp, name);
   std::string stored;
-  if (interp.errorCode != 0 || !name.isString || !StoredFileName(interp, name.text, stored)) {
+  if (interp.errorCode != 0 || !name.isString || !StoredFileName(interp.drive, name.text, stored)) {
     RaiseError(interp, kErrInvalidArgument);
     return;
   }
+  ProgramName entry = NormalizeProgramName(interp.drive, name.text.substr(0, 255).c_str(), false);
   std::string png;
   try {
     if (!DaImageEncodePng(*sprite->image, png)) throw DaError(5);
     DaFileSave(stored.c_str(), png.data(), static_cast<int32_t>(png.size()));
+    if (interp.files.host)
+      interp.files.host->AddProgramEntry(entry.drive, entry.name.c_str(), "Captured Sprite");
   } catch (const DaError& error) {
     DaLog("SaveSprite: %s: %s", stored.c_str(), error.Format().c_str());
     RaiseError(interp, kErrFileIo);
