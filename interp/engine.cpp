@@ -10,6 +10,7 @@
 #include "interp/errors.h"
 #include "interp/executors.h"
 #include "interp/interpreter.h"
+#include "interp/null_view.h"
 #include "interp/parser.h"
 #include "interp/tokenizer.h"
 #include "interp/variables.h"
@@ -18,34 +19,6 @@ namespace {
 
 constexpr int kSliceCommands = 32;
 constexpr double kSliceSeconds = 0.125;
-
-// Null seams: a headless interpreter without a host still runs (reads 0, draws nothing).
-class NullView final : public View {
- public:
-  void Print(std::string_view) override {}
-  void ClearTTY() override {}
-  int MaxLines() const override { return 0; }
-  void SetNeedsDisplay() override {}
-  void Input(bool) override {}
-  void Input2() override {}
-  bool IsInputing() const override { return false; }
-  const char* GetInput() const override { return ""; }
-  void AbortInput(bool) override {}
-  int InputLine() const override { return -1; }
-  void ClearGfx() override {}
-  void SetTextColor(float, float, float) override {}
-  void SetBkColor(float, float, float) override {}
-  void SetColor(float, float, float, float) override {}
-  Rgba TextColor() const override { return {}; }
-  Rgba BackColor() const override { return {}; }
-  Rgba DrawColor() const override { return {}; }
-  void ResetTouches() override {}
-  void LockOrientation() override {}
-  void UnlockOrientation() override {}
-  double ScreenWidth() const override { return 768; }
-  double ScreenHeight() const override { return 1024; }
-  bool IsLandscape() const override { return false; }
-};
 
 // Statements after which a slice may go on with the next command; every other one ends it.
 constexpr bool IsPipelined(int32_t id) {

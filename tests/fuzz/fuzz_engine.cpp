@@ -13,43 +13,23 @@
 #include "dalib/da_file.h"
 #include "interp/engine.h"
 #include "interp/interpreter.h"
+#include "interp/null_view.h"
 #include "interp/parser.h"
 
 namespace {
 
-class FuzzView final : public View {
+class FuzzView final : public NullView {
  public:
-  explicit FuzzView(std::mt19937& rng) : rng_(rng) {}
   void Print(std::string_view text) override { printed += text.size(); }
-  void ClearTTY() override {}
-  int MaxLines() const override { return 40; }
-  void SetNeedsDisplay() override {}
   void Input(bool) override { inputing = true; }
   void Input2() override { inputing = true; }
   bool IsInputing() const override { return inputing; }
   const char* GetInput() const override { return input.c_str(); }
   void AbortInput(bool) override { inputing = false; }
-  int InputLine() const override { return -1; }
-  void ClearGfx() override {}
-  void SetTextColor(float, float, float) override {}
-  void SetBkColor(float, float, float) override {}
-  void SetColor(float, float, float, float) override {}
-  Rgba TextColor() const override { return {}; }
-  Rgba BackColor() const override { return {}; }
-  Rgba DrawColor() const override { return {}; }
-  void ResetTouches() override {}
-  void LockOrientation() override {}
-  void UnlockOrientation() override {}
-  double ScreenWidth() const override { return 768; }
-  double ScreenHeight() const override { return 1024; }
-  bool IsLandscape() const override { return false; }
 
   bool inputing = false;
   std::string input;
   size_t printed = 0;
-
- private:
-  std::mt19937& rng_;
 };
 
 const char* const kPieces[] = {
@@ -164,7 +144,7 @@ void Drive(Interpreter& interp, FuzzView& view, std::mt19937& rng) {
 
 void RunOne(const std::string& program, std::mt19937& rng) {
   Interpreter interp;
-  FuzzView view(rng);
+  FuzzView view;
   interp.view = &view;
   InitInterpreter(interp);
   try {
