@@ -67,9 +67,9 @@ bool HasDollar(const char* text) {
   return strchr(text, '$') != nullptr;
 }
 
-// Reads one READ target's text (up to a separator outside parentheses) into target.
-// Returns false after raising an error.
-bool CollectTarget(Interpreter& interp, std::string& target, bool first) {
+// Reads one READ target's text (up to a separator outside parentheses) into target. A statement
+// that ends where a target should begin is a syntax error. Returns false after raising it.
+bool CollectTarget(Interpreter& interp, std::string& target) {
   target.clear();
   int depth = 0;
   bool any = false;
@@ -83,7 +83,7 @@ bool CollectTarget(Interpreter& interp, std::string& target, bool first) {
     if (IsPunctuation(interp, ')')) --depth;
     if (target.size() + strlen(interp.tokenText) <= 2047) target += interp.tokenText;
   }
-  if (!any && first) {
+  if (!any) {
     RaiseError(interp, kErrSyntax);
     return false;
   }
@@ -279,8 +279,8 @@ void ExecRead(Interpreter& interp) {
       if (interp.errorCode) return;
     }
   };
-  for (bool first = true;; first = false) {
-    if (!CollectTarget(interp, target, first)) return;
+  for (;;) {
+    if (!CollectTarget(interp, target)) return;
     if (target.empty()) break;
     if (!FindDataItem(interp)) return;
     int32_t code = TakeDataItem(interp, line, target, statement);

@@ -1,0 +1,3 @@
+DATA 1, 2
+READ ,A
+PRINT A

@@ -1,0 +1,2 @@
+DATA 1, 2
+READ A,
