@@ -155,7 +155,8 @@ void RunSlice(Interpreter& interp) {
   if (!IsRunning(interp) || !interp.current) return;
   int64_t deadline = MonotonicNanos() + kSliceNanos;
   for (int n = 0; n < kSliceCommands; ++n) {
-    const Command* previous = interp.current;
+    // The previous command's id, read before the step: a command may replace the program list.
+    int32_t previousId = interp.current ? interp.current->id : -1;
     Step(interp);
     if (!interp.current) return;
     // The clock is read every fourth command: a slice of slow commands still stops within a few.
@@ -163,7 +164,7 @@ void RunSlice(Interpreter& interp) {
       DaLog("Code.Tick: pipeline timeout break after %d executed commands.", n);
       return;
     }
-    if (!previous || !IsPipelined(previous->id)) {
+    if (previousId < 0 || !IsPipelined(previousId)) {
       DaLog("Code.Tick: pipeline break after %d executed commands.", n);
       return;
     }
