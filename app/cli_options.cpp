@@ -64,6 +64,15 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
       options.noSound = true;
       continue;
     }
+    static const char* const kWithValue[] = {"--documents",  "--size", "--scale", "--seed",
+                                             "--screenshot", "--log",  "--paste"};
+    bool known = false;
+    for (const char* name : kWithValue)
+      known = known || option == name;
+    if (!known) {
+      error = "unknown option " + option;
+      return false;
+    }
     if (i + 1 >= argc) {
       error = option + ": missing value";
       return false;
@@ -82,12 +91,8 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
       options.screenshot = value;
     else if (option == "--log")
       options.log = value;
-    else if (option == "--paste")
+    else
       options.paste = value;
-    else {
-      error = "unknown option " + option;
-      return false;
-    }
     if (!ok) {
       error = option + ": bad value " + value;
       return false;
