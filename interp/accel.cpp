@@ -72,19 +72,23 @@ void TakeReference(AccelFilter& f, bool (*accept)(const float*)) {
   if (accept) accept(f.offset);
 }
 
-void TickAccel(AccelFilter& f, AccelSource* source) {
-  if (source) {
-    float x, y, z;
-    if (source->Read(x, y, z)) {
-      f.raw[0] = x;
-      f.raw[1] = y;
-      f.raw[2] = z;
-    }
+void RefreshAccel(AccelFilter& f, AccelSource* source) {
+  float x, y, z;
+  if (source && source->Read(x, y, z)) {
+    f.raw[0] = x;
+    f.raw[1] = y;
+    f.raw[2] = z;
   }
+}
+
+void TickAccelNow(AccelFilter& f, AccelSource* source) {
+  RefreshAccel(f, source);
   if (f.calibrating) Calibrate(f);
   DetectShake(f);
   for (float& d : f.decay)
     d *= 0.75f;
+  bool resting = !f.calibrating && f.shakeCount == 0 && f.decay[0] == 0 && f.decay[1] == 0 && f.decay[2] == 0;
+  f.restTicks = resting ? 15 : 0;
 }
 
 std::array<float, 3> ReadAccel(const AccelFilter& f) {

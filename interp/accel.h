@@ -23,6 +23,7 @@ struct AccelFilter {
   float decay[3] = {};
   float raw[3] = {};         // the latest reading, in g
   int32_t orientation = -1;  // interface orientation code kept by the shell (-1 until set)
+  int32_t restTicks = 0;     // ticks left to skip while nothing moves (see TickAccel)
 };
 
 void SetAccelRange(AccelFilter& filter, float deadZone, float maxValue);
@@ -30,8 +31,18 @@ void StartCalibration(AccelFilter& filter, bool (*accept)(const float* average))
 // Copies the current raw reading into the offset ("this position reads zero from now on").
 void TakeReference(AccelFilter& filter, bool (*accept)(const float* average));
 // One execution step: take a fresh reading from the source (if any), then calibrate, detect
-// shakes and decay.
-void TickAccel(AccelFilter& filter, AccelSource* source);
+// shakes and decay. While the filter rests, only every 16th tick samples the source: a tick runs
+// before every command, and AccelX/Y/Z refresh the reading themselves.
+void TickAccelNow(AccelFilter& filter, AccelSource* source);
+inline void TickAccel(AccelFilter& filter, AccelSource* source) {
+  if (!filter.calibrating && filter.restTicks > 0) {
+    --filter.restTicks;
+    return;
+  }
+  TickAccelNow(filter, source);
+}
+// Takes the source's latest reading into raw.
+void RefreshAccel(AccelFilter& filter, AccelSource* source);
 // The filtered reading, before the orientation is applied.
 std::array<float, 3> ReadAccel(const AccelFilter& filter);
 // AccelX/Y/Z: the filtered reading turned to the interface orientation.

@@ -145,44 +145,14 @@ bool StringFunction(Interpreter& in, int32_t id, Value& result) {
   }
 }
 
-double SingleMath(int32_t id, double x) {
-  float f = static_cast<float>(x);
-  switch (id) {
-    case 5:
-      return sinf(f);
-    case 6:
-      return cosf(f);
-    case 7:
-      return tanf(f);
-    case 8:
-      return atanf(f);
-    case 9:
-      return sqrtf(f);
-    case 10:
-      return fabsf(f);
-    case 11:
-      return logf(f);
-    case 12:
-      return log10f(f);
-    default:
-      return expf(f);
-  }
-}
-
 bool NumberFunction(Interpreter& in, int32_t id, Value& result) {
   double a[2];
   if (!NumberArgs(in, a, id == 14 ? 2 : 1)) return false;
   char buffer[128];
   switch (id) {
-    case 14:
-      SetNumber(result, fmod(a[0], a[1]));
-      break;
     case 16:
       FormatNumber(in, "", a[0], buffer, sizeof buffer);
       SetText(result, buffer);
-      break;
-    case 17:
-      SetNumber(result, TruncateToInt32(a[0]));
       break;
     case 18: {
       char c = static_cast<char>(TruncateToInt32(a[0]) & 0xFF);
@@ -195,14 +165,8 @@ bool NumberFunction(Interpreter& in, int32_t id, Value& result) {
     case 55:
       SetNumber(result, SpriteHeight(in, TruncateToInt32(a[0])));
       break;
-    case 68:
-      SetNumber(result, a[0] / 180 * kPi);
-      break;
-    case 69:
-      SetNumber(result, a[0] / kPi * 180);
-      break;
     default:
-      SetNumber(result, SingleMath(id, a[0]));
+      SetNumber(result, PureFunction(id, a));
       break;
   }
   return true;
@@ -290,6 +254,7 @@ bool SystemNumber(Interpreter& in, int32_t id, double& out) {
     case 30:
     case 31:
     case 32:
+      RefreshAccel(in.accelFilter, in.accel);
       out = OrientedAccel(in.accelFilter)[static_cast<size_t>(id - 30)];
       return true;
     case 37:
@@ -414,5 +379,69 @@ bool CallFunction(Interpreter& interp, Value& result) {
       SetNumber(result, number);
       return true;
     }
+  }
+}
+
+int PureFunctionArguments(int32_t id) {
+  switch (id) {
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 17:
+    case 68:
+    case 69:
+      return 1;
+    case 14:
+      return 2;
+    case 70:
+    case 71:
+    case 72:
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+double PureFunction(int32_t id, const double* a) {
+  float f = static_cast<float>(a[0]);
+  switch (id) {
+    case 5:
+      return sinf(f);
+    case 6:
+      return cosf(f);
+    case 7:
+      return tanf(f);
+    case 8:
+      return atanf(f);
+    case 9:
+      return sqrtf(f);
+    case 10:
+      return fabsf(f);
+    case 11:
+      return logf(f);
+    case 12:
+      return log10f(f);
+    case 13:
+      return expf(f);
+    case 14:
+      return fmod(a[0], a[1]);
+    case 17:
+      return TruncateToInt32(a[0]);
+    case 68:
+      return a[0] / 180 * kPi;
+    case 69:
+      return a[0] / kPi * 180;
+    case 70:
+      return kPi;
+    case 71:
+      return 6.2831854820251465;
+    default:
+      return 1.5707963705062866;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "interp/builtins.h"
 #include "interp/errors.h"
+#include "interp/expr_cache.h"
 #include "interp/interpreter.h"
 #include "interp/tokenizer.h"
 #include "interp/variables.h"
@@ -269,13 +270,16 @@ bool Relation(Interpreter& in, Value& result) {
 }  // namespace
 
 void Evaluate(Interpreter& in, Value& result) {
+  if (EvaluateCompiled(in, result)) return;
   if (!NextToken(in)) {
     in.errorCode = kErrTypeMismatch;  // no expression at all: the caller decides
     return;
   }
   // NOT covers everything after it; AND and OR share one level and group rightwards. A missing
   // operand after them is reported here, so that no caller is left with a silent error.
-  if (in.tokenType == kKeyword && in.keywordId == kIdNot) {
+  // The token record is read rather than the fields NextToken has just stored (see Dispatch).
+  const Token* first = in.token;
+  if (first->type == kKeyword && first->keywordId == kIdNot) {
     if (!MoreTokens(in)) {
       RaiseError(in, kErrSyntax);
       return;
@@ -285,8 +289,9 @@ void Evaluate(Interpreter& in, Value& result) {
     return;
   }
   if (!Relation(in, result)) return;
-  if (in.tokenType == kKeyword && (in.keywordId == kIdAnd || in.keywordId == kIdOr) && in.tokenText[0]) {
-    bool isAnd = in.keywordId == kIdAnd;
+  const Token* last = in.token;
+  if (last->type == kKeyword && (last->keywordId == kIdAnd || last->keywordId == kIdOr) && in.tokenText[0]) {
+    bool isAnd = last->keywordId == kIdAnd;
     if (!MoreTokens(in)) {
       RaiseError(in, kErrSyntax);
       return;

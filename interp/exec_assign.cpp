@@ -117,7 +117,7 @@ void ExecDim(Interpreter& in) {
 }
 
 void ExecAssign(Interpreter& in) {
-  if (in.tokenType == kKeyword && in.keywordId == kIdLet) NextToken(in);
+  if (in.token->type == kKeyword && in.token->keywordId == kIdLet) NextToken(in);
   if (in.tokenType != kName || !in.tokenText[0]) {
     DaLog("tokenType = %d\n", in.tokenType);
     RaiseError(in, kErrSyntax);

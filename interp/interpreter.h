@@ -10,6 +10,7 @@
 #include "interp/accel.h"
 #include "interp/command.h"
 #include "interp/devices.h"
+#include "interp/expr_cache.h"
 #include "interp/file_state.h"
 #include "interp/graphics_state.h"
 #include "interp/shell.h"
@@ -37,8 +38,9 @@ struct Interpreter {
   char drive = 'A';
   bool rawLoad = false;
 
-  // Variables
+  // Variables, and the compiled forms of the expressions that read them
   Variables variables;
+  ExprCache exprCache;
 
   // Run state (engine)
   Command* current = nullptr;

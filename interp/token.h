@@ -103,5 +103,6 @@ struct Token {
   int32_t type = kPunctuation;
   int32_t keywordId = 0;
   int32_t functionId = 0;
-  double number = 0;  // a Number token's value, converted once when the line is tokenized
+  double number = 0;              // a Number token's value, converted once when the line is tokenized
+  mutable int32_t compiled = -1;  // the evaluator's cache entry for an expression starting here
 };

@@ -61,4 +61,5 @@ struct VariableSlot {
 struct Variables {
   std::deque<Value> records;            // in order of first use
   std::vector<VariableSlot> table{64};  // size is a power of two, at most half full
+  uint32_t generation = 0;              // counts resets: pointers into records die with one
 };

@@ -74,6 +74,7 @@ Value* FindVariable(Interpreter& interp, const char* name, uint32_t hash, bool c
 void ClearVariables(Interpreter& interp) {
   Variables& vars = interp.variables;
   vars.records.clear();
+  ++vars.generation;
   vars.table.assign(64, VariableSlot{});
 }
 

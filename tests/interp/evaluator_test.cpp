@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "eval_fixture.h"
+#include "interp/variables.h"
 
 namespace {
 
@@ -135,4 +136,40 @@ TEST(ApplyOperator, PowerIsSinglePrecision) {
   SetNumber(b, 0.5);
   ApplyOperator(f.interp, '^', a, b);
   EXPECT_EQ(a.number, static_cast<double>(sqrtf(2.0f)));
+}
+
+// Expressions are compiled on first use; what changes afterwards must still be seen and reported
+// exactly as the token walk reports it.
+TEST(Evaluate, CompiledExpressionsFollowLaterChanges) {
+  EvalFixture f;
+  Command line;
+  line.text = "PRINT A * 2 + F(2) AND 1";
+  Tokenize(f.interp, line);
+  auto evalLine = [&]() {
+    f.interp.current = &line;
+    f.interp.tokenIndex = 1;
+    f.interp.errorCode = 0;
+    f.view.printed.clear();
+    Value v;
+    Evaluate(f.interp, v);
+    return f.interp.errorCode ? f.view.printed : std::to_string(v.number);
+  };
+  EXPECT_EQ(evalLine(), "ERROR: Invalid array bounds\n");  // F is no array yet
+  f.Run("DIM F(3)");
+  EXPECT_EQ(evalLine(), "0.000000");
+  f.Run("A = 3");
+  f.Run("F(2) = 1");
+  EXPECT_EQ(evalLine(), "1.000000");
+  EXPECT_EQ(f.interp.tokenIndex, line.tokens.Count());  // the end pushed back
+  f.Run("DIM A(2)");
+  EXPECT_EQ(evalLine(), "ERROR: Invalid array bounds\n");
+  ClearVariables(f.interp);  // a run start: every compiled variable reference is renewed
+  EXPECT_EQ(evalLine(), "ERROR: Invalid array bounds\n");
+  f.Run("DIM F(1)");
+  EXPECT_EQ(evalLine(), "ERROR: Invalid array bounds\n");
+  f.Run("DIM F(2, 2)");
+  EXPECT_EQ(evalLine(), "ERROR: Invalid array bounds\n");
+  f.Run("DIM F(2)");
+  f.Run("A = -1");
+  EXPECT_EQ(evalLine(), "1.000000");
 }
