@@ -4,6 +4,7 @@
 // text and images can be painted into it. Memory row 0 is the top of the image.
 
 #include <cstdint>
+#include <memory>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -62,3 +63,12 @@ void DaBitmapSetSmoothing(cairo_t* context, bool on);
 // Paints the bitmap into target at (x, y) at its own size, or stretched into rect.
 void DaBitmapDrawAt(DaBitmap& bitmap, cairo_t* target, float x, float y, float alpha);
 void DaBitmapDrawInRect(DaBitmap& bitmap, cairo_t* target, const DaRect& rect, float alpha);
+
+// An owned bitmap that is released and freed with its owner.
+struct DaBitmapDeleter {
+  void operator()(DaBitmap* bitmap) const {
+    DaBitmapRelease(*bitmap);
+    delete bitmap;
+  }
+};
+using DaBitmapPtr = std::unique_ptr<DaBitmap, DaBitmapDeleter>;

@@ -23,10 +23,7 @@ Sprite* FindSprite(Interpreter& interp, int32_t id) {
 }
 
 void ReleaseImage(Sprite& sprite) {
-  if (!sprite.image) return;
-  DaBitmapRelease(*sprite.image);
-  delete sprite.image;
-  sprite.image = nullptr;
+  sprite.image.reset();
 }
 
 // The id argument: failure raises failCode, a string 5; truncated.
@@ -53,14 +50,13 @@ bool LoadPicture(Interpreter& interp, const std::string& name, Sprite& sprite) {
   std::optional<std::string> path = DaFileFind(stored.c_str());
   if (!path) path = DaFileFind(name.c_str());
   if (!path) return false;
-  auto* image = new DaBitmap;
+  DaBitmapPtr image(new DaBitmap);
   DaImageResult result = DaImageLoad(path->c_str(), *image);
   if (result != DaImageResult::kOk) {
     DaLog("LoadSprite: %s: %s.", name.c_str(), DaImageResultText(result));
-    delete image;
     return false;
   }
-  sprite.image = image;
+  sprite.image = std::move(image);
   sprite.imageScale = 1;
   return true;
 }
@@ -83,15 +79,14 @@ bool CaptureLayer(Interpreter& interp, double x1, Sprite& sprite) {
     RaiseError(interp, kErrInvalidArgument);
     return false;
   }
-  auto* image = new DaBitmap;
+  DaBitmapPtr image(new DaBitmap);
   float scale = 1;
   if (!view->CreateBitmapSubImage(static_cast<float>(left), static_cast<float>(top),
                                   static_cast<float>(right - left), static_cast<float>(bottom - top), *image,
                                   scale)) {
-    delete image;
     return true;  // no layer yet: the sprite stays without an image
   }
-  sprite.image = image;
+  sprite.image = std::move(image);
   sprite.imageScale = scale;
   return true;
 }

@@ -13,8 +13,8 @@ struct Interpreter;
 // One sprite: its id (1 and up, unique) and its image, or none after a failed load.
 struct Sprite {
   int32_t spriteId = 0;
-  DaBitmap* image = nullptr;  // owned
-  float imageScale = 1;       // pixels per point of the image
+  DaBitmapPtr image;
+  float imageScale = 1;  // pixels per point of the image
 };
 
 struct GraphicsState {

@@ -86,7 +86,7 @@ void TTYView::ResetTouches() {
 }
 
 void TTYView::LockOrientation() {
-  if (IsRunning(interp_)) {
+  if (IsRunning(interp_) || interp_.files.listPaging || interp_.files.dirPaging) {
     LockOrientationMask(Device().isPortrait);
   } else {
     UnlockOrientation();
