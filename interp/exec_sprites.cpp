@@ -44,7 +44,7 @@ bool StoredFileName(char drive, const std::string& given, std::string& out) {
 }
 
 // The picture file: documents first, then the resources; the stored-file form before the bare name.
-bool LoadPicture(Interpreter& interp, const std::string& name, Sprite& sprite) {
+bool LoadPicture(const std::string& name, Sprite& sprite) {
   std::string stored;
   if (!StoredFileName('A', name, stored) || name.find('/') != std::string::npos) return false;
   std::optional<std::string> path = DaFileFind(stored.c_str());
@@ -118,7 +118,7 @@ void ExecLoadSprite(Interpreter& interp) {
     return;
   }
   if (!ExpectEnd(interp, kErrInvalidArgument)) return;
-  if (!LoadPicture(interp, what.text, *sprite)) RaiseError(interp, kErrInvalidFileName);
+  if (!LoadPicture(what.text, *sprite)) RaiseError(interp, kErrInvalidFileName);
 }
 
 void ExecDrawSprite(Interpreter& interp) {
