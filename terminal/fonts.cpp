@@ -187,10 +187,16 @@ void DrawTextAt(cairo_t* context, const TextFont& font, std::string_view text, d
   cairo_font_options_destroy(options);
   pango_layout_set_font_description(layout, font.Description());
   // Stray bytes would make pango drop the whole text; they show as replacement marks instead.
-  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  // Control characters (a bell, a carriage return) take no room and show nothing.
+  std::string clean;
+  clean.reserve(text.size());
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x20 || c == '\n') clean += c;
+  }
+  if (g_utf8_validate(clean.data(), static_cast<gssize>(clean.size()), nullptr)) {
+    pango_layout_set_text(layout, clean.data(), static_cast<int>(clean.size()));
   } else {
-    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    gchar* valid = g_utf8_make_valid(clean.data(), static_cast<gssize>(clean.size()));
     pango_layout_set_text(layout, valid, -1);
     g_free(valid);
   }
