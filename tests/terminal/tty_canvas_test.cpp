@@ -137,6 +137,17 @@ TEST_F(TtyCanvas, BatchHoldsRepaintsUntilItEnds) {
   EXPECT_FLOAT_EQ(host.repaints[1].x, 49.5f);
 }
 
+TEST_F(TtyCanvas, AHugeBatchBecomesOneFullRepaint) {
+  BeginBatch(interp);
+  for (int i = 0; i < 5000; ++i)
+    view.DrawPoint(static_cast<float>(i % 200), 5, 1);
+  EndBatch(interp);
+  ASSERT_LT(host.repaints.size(), 1000u);
+  ExpectRect(host.repaints[0], 0, 0, 200, 160);
+  EXPECT_FALSE(interp.gfx.batchDrawing);
+  EXPECT_EQ(interp.gfx.pendingRedraws.Count(), 0);
+}
+
 TEST_F(TtyCanvas, FontTableLookups) {
   EXPECT_TRUE(view.SetDrawTextFont("courier new", 5, 12));
   EXPECT_STREQ(view.DrawTextFace(), "CourierNewPS-BoldItalicMT");
