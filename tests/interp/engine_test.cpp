@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dalib/da_log.h"
 #include "eval_fixture.h"
 #include "interp/parser.h"
+#include "interp/variables.h"
 
 namespace {
 
@@ -228,4 +230,23 @@ TEST_F(Engine, AnErrorAtTheConsoleAbandonsAnImmediateInput) {
   EXPECT_EQ(Take(), "INPUT 5; A\nERROR: Types Mismatch\n");
   view.Type("PRINT 2");  // a command again, not an answer
   EXPECT_EQ(Take(), "PRINT 2\n2\nOK\n");
+}
+
+TEST_F(Engine, SliceLogLines) {
+  FILE* log = tmpfile();
+  ASSERT_NE(log, nullptr);
+  DaSetLogSink(log);
+  Load("L:\nX = X + 1\nGOTO L");
+  RunSlice(interp);  // assignments and GOTO are pipelined: a full slice, no log line
+  EXPECT_EQ(FindVariable(interp, "X", HashName("X"), false)->number, 16);
+  BreakRun(interp);
+  Load("DIM A(1)\nPRINT 1\nPRINT 2");
+  RunSlice(interp);
+  DaSetLogSink(nullptr);
+  rewind(log);
+  char line[128] = "";
+  ASSERT_NE(fgets(line, sizeof line, log), nullptr);
+  EXPECT_STREQ(line, "Code.Tick: pipeline break after 1 executed commands.\n");
+  EXPECT_EQ(fgets(line, sizeof line, log), nullptr);
+  fclose(log);
 }
