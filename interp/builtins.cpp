@@ -57,16 +57,39 @@ bool NumberArgs(Interpreter& in, double* args, int count) {
   return Expect(in, ')');
 }
 
-bool StringArg(Interpreter& in, Value& s) {
-  return Expect(in, '(') && Argument(in, s, true) && Expect(in, ')');
+// A string argument. A lone string variable is read in place, without a copy of its text (no
+// expression can change a variable while the call is read); anything else is evaluated into
+// scratch. Null after raising an error.
+const std::string* StringArgument(Interpreter& in, Value& scratch) {
+  const DaArray<Token>& t = in.current->tokens;
+  int32_t i = in.tokenIndex;
+  if (i >= 0 && i + 1 < t.Count() && t[i].type == kName && t[i].text.back() == '$') {
+    const Token& after = t[i + 1];
+    if (after.type == kPunctuation && (after.text == "," || after.text == ")")) {
+      Value* var = LookUpVariable(in.variables, t[i].hash);
+      if (var && var->isString && !var->isArray) {
+        NextToken(in);  // the name; the caller reads the separator
+        return &var->text;
+      }
+    }
+  }
+  return Argument(in, scratch, true) ? &scratch.text : nullptr;
+}
+
+const std::string* StringArg(Interpreter& in, Value& scratch) {
+  if (!Expect(in, '(')) return nullptr;
+  const std::string* s = StringArgument(in, scratch);
+  return s && Expect(in, ')') ? s : nullptr;
 }
 
 // "(string, number" of LEFT$, MID$ and RIGHT$; the caller reads the rest.
-bool StringAndNumber(Interpreter& in, Value& s, double& n) {
+const std::string* StringAndNumber(Interpreter& in, Value& scratch, double& n) {
   Value v;
-  if (!Expect(in, '(') || !Argument(in, s, true) || !Expect(in, ',') || !Argument(in, v, false)) return false;
+  if (!Expect(in, '(')) return nullptr;
+  const std::string* s = StringArgument(in, scratch);
+  if (!s || !Expect(in, ',') || !Argument(in, v, false)) return nullptr;
   n = v.number;
-  return true;
+  return s;
 }
 
 // k of the string functions: the position or count less one, truncated toward zero.
@@ -75,29 +98,34 @@ int64_t Position(double n) {
 }
 
 // Negative counts read as 0: nothing outside the string is ever touched.
-void Slice(Value& result, std::string& s, int64_t from, int64_t count) {
+void Slice(Value& result, const std::string& s, int64_t from, int64_t count) {
   int64_t length = static_cast<int64_t>(s.size());
   if (from < 0 || from >= length || count <= 0) {
     SetText(result, "");
     return;
   }
   if (count > length - from) count = length - from;
-  s.erase(static_cast<size_t>(from + count));
-  s.erase(0, static_cast<size_t>(from));
-  MoveText(result, s);
+  std::string_view piece(s.data() + from, static_cast<size_t>(count));
+  if (&result.text == &s) {
+    std::string copy(piece);
+    MoveText(result, copy);
+  } else {
+    SetText(result, piece);
+  }
 }
 
 bool LeftMidRight(Interpreter& in, int32_t id, Value& result) {
-  Value s;
+  Value scratch;
   double n;
-  if (!StringAndNumber(in, s, n)) return false;
+  const std::string* s = StringAndNumber(in, scratch, n);
+  if (!s) return false;
   int64_t k = Position(n);
-  int64_t length = static_cast<int64_t>(s.text.size());
+  int64_t length = static_cast<int64_t>(s->size());
   if (id == 1) {  // LEFT$: a count past the end gives nothing, not the whole string
-    Slice(result, s.text, 0, k < length ? k + 1 : 0);
+    Slice(result, *s, 0, k < length ? k + 1 : 0);
   } else if (id == 3) {
     int64_t count = std::min(k + 1, length);
-    Slice(result, s.text, length - count, count);
+    Slice(result, *s, length - count, count);
   } else {
     int64_t count = length;
     NextToken(in);
@@ -108,7 +136,7 @@ bool LeftMidRight(Interpreter& in, int32_t id, Value& result) {
     } else {
       UngetToken(in);
     }
-    Slice(result, s.text, k, count);
+    Slice(result, *s, k, count);
   }
   return Expect(in, ')');
 }
@@ -124,15 +152,18 @@ bool Spaces(Interpreter& in, Value& result) {
 }
 
 bool StringFunction(Interpreter& in, int32_t id, Value& result) {
-  Value s;
-  if (!StringArg(in, s)) return false;
-  const std::string& t = s.text;
+  Value scratch;
+  const std::string* s = StringArg(in, scratch);
+  if (!s) return false;
+  const std::string& t = *s;
   switch (id) {
-    case 4:
-      for (char& c : s.text)
+    case 4: {
+      std::string upper(t);
+      for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      MoveText(result, s.text);
+      MoveText(result, upper);
       return true;
+    }
     case 19:
       SetNumber(result, atof(t.c_str()));
       return true;

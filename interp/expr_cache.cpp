@@ -13,6 +13,8 @@
 namespace {
 
 enum ExprCode : uint8_t { kNum, kVar, kElem, kBinary, kNegate, kNot, kAnd, kOr, kCall };
+// One operand, or two plain operands and an operator: most expressions of a program.
+enum ExprShape : uint8_t { kGeneral, kSingle, kPair };
 
 constexpr int kMaxStack = 32;
 constexpr size_t kMaxEntries = 1 << 16;
@@ -192,6 +194,10 @@ CompiledExpr& EntryFor(Interpreter& in, const Token& first, int32_t start) {
   e.usable = compiler.Compile();
   e.endIndex = compiler.End();
   e.generation = in.variables.generation;
+  auto plain = [&](size_t k) { return e.ops[k].code == kNum || e.ops[k].code == kVar; };
+  e.shape = kGeneral;
+  if (e.ops.size() == 1 && plain(0)) e.shape = kSingle;
+  if (e.ops.size() == 3 && plain(0) && plain(1) && e.ops[2].code == kBinary) e.shape = kPair;
   return e;
 }
 
@@ -238,7 +244,24 @@ bool Element(const Value& var, const double* subs, int n, double& out) {
   return true;
 }
 
+inline bool Plain(const ExprOp& op, double& out) {
+  if (op.code == kNum) {
+    out = op.number;
+    return true;
+  }
+  out = op.var->number;
+  return !op.var->isArray;
+}
+
 bool Run(const CompiledExpr& e, double& result) {
+  const ExprOp* ops = e.ops.data();
+  if (e.shape == kSingle) return Plain(ops[0], result);
+  if (e.shape == kPair) {
+    double a, b;
+    if (!Plain(ops[0], a) || !Plain(ops[1], b)) return false;
+    result = Binary(ops[2].op, a, b);
+    return true;
+  }
   double stack[kMaxStack];
   int sp = 0;
   for (const ExprOp& op : e.ops) {

@@ -28,6 +28,7 @@ struct CompiledExpr {
   uint32_t generation = 0;       // Variables::generation the variable pointers belong to
   int32_t endIndex = 0;          // index of the token that ends the expression
   bool usable = false;           // false: always walk the tokens
+  uint8_t shape = 0;             // a common small form run without the general loop
   std::vector<ExprOp> ops;
 };
 
