@@ -30,10 +30,6 @@ bool Fail(Interpreter& in, int32_t code) {
   return false;
 }
 
-bool IsOp(const Interpreter& in, char c) {
-  return in.tokenType == kPunctuation && in.tokenText[0] == c && in.tokenText[1] == 0;
-}
-
 bool Expect(Interpreter& in, char c) {
   NextToken(in);
   return IsOp(in, c) || Fail(in, kErrSyntax);

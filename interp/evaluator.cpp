@@ -17,12 +17,6 @@ namespace {
 
 bool Relation(Interpreter& in, Value& result);
 
-// The current token is the one-character punctuation c (an unterminated literal is punctuation
-// too). At the end of the statement tokenText is "", which matches nothing.
-inline bool IsOp(const Interpreter& in, char c) {
-  return in.tokenType == kPunctuation && in.tokenText[0] == c && in.tokenText[1] == 0;
-}
-
 // More tokens follow in the statement.
 inline bool MoreTokens(const Interpreter& in) {
   return in.tokenIndex < in.current->tokens.Count();

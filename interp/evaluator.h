@@ -4,9 +4,14 @@
 
 #include <cstddef>
 
+#include "interp/interpreter.h"
 #include "interp/value.h"
 
-struct Interpreter;
+// The current token is the one-character punctuation c (an unterminated literal is punctuation
+// too). At the end of the statement tokenText is "", which matches nothing.
+inline bool IsOp(const Interpreter& in, char c) {
+  return in.tokenType == kPunctuation && in.tokenText[0] == c && in.tokenText[1] == 0;
+}
 
 // Evaluates one full expression from the next token. The token after the expression is pushed
 // back. An expression missing entirely sets errorCode 5 without reporting anything.

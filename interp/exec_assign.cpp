@@ -14,10 +14,6 @@ namespace {
 
 constexpr int64_t kMaxElements = 1000000;
 
-bool IsOp(const Interpreter& in, char c) {
-  return in.tokenType == kPunctuation && in.tokenText[0] == c && in.tokenText[1] == 0;
-}
-
 // The sizes of one declaration, after its "(". False after raising an error.
 bool ReadSizes(Interpreter& in, int32_t* dims, int& rank) {
   rank = 0;
