@@ -201,7 +201,7 @@ CompiledExpr& EntryFor(Interpreter& in, const Token& first, int32_t start) {
   return e;
 }
 
-double Binary(char op, double a, double b) {
+[[gnu::always_inline]] inline double Binary(char op, double a, double b) {
   switch (op) {
     case '+':
       return a + b;
