@@ -136,8 +136,7 @@ bool ReadArrayElement(Interpreter& in, const Value& var, Value& result) {
 }
 
 [[gnu::always_inline]] inline bool ReadVariable(Interpreter& in, Value& result) {
-  Value* var = LookUpVariable(in.variables, in.tokenHash);
-  if (!var) var = FindVariable(in, in.tokenText, in.tokenHash, true);
+  Value* var = FindVariable(in, in.tokenText, in.tokenHash, true);
   NextToken(in);
   if (IsOp(in, '(')) return ReadArrayElement(in, *var, result);
   if (var->isArray) return Fail(in, kErrArrayBounds);

@@ -119,8 +119,7 @@ void ExecAssign(Interpreter& in) {
     RaiseError(in, kErrSyntax);
     return;
   }
-  Value* var = LookUpVariable(in.variables, in.tokenHash);
-  if (!var) var = FindVariable(in, in.tokenText, in.tokenHash, true);
+  Value* var = FindVariable(in, in.tokenText, in.tokenHash, true);
   int32_t subs[4];
   int n = 0;
   NextToken(in);

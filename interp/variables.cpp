@@ -54,9 +54,8 @@ int32_t TruncateToInt32(double x) {
   return static_cast<int32_t>(x);
 }
 
-Value* FindVariable(Interpreter& interp, const char* name, uint32_t hash, bool create) {
+Value* AddVariable(Interpreter& interp, const char* name, uint32_t hash, bool create) {
   Variables& vars = interp.variables;
-  if (Value* found = LookUpVariable(vars, hash)) return found;
   if (!create) {
     static Value empty;
     SetNumber(empty, 0.0);

@@ -3,13 +3,9 @@
 
 #include <cstdint>
 
+#include "interp/interpreter.h"
 #include "interp/value.h"
 
-struct Interpreter;
-
-// Finds the variable with this name hash; creates it when absent and create is set (a "$" name is
-// a string), otherwise returns the shared empty value (reading 0).
-Value* FindVariable(Interpreter& interp, const char* name, uint32_t hash, bool create);
 void ClearVariables(Interpreter& interp);
 
 // The variable with this hash, or null; one probe in the common case.
@@ -20,6 +16,16 @@ inline Value* LookUpVariable(Variables& vars, uint32_t hash) {
     if (!slot.value) return nullptr;
     if (slot.hash == hash) return slot.value;
   }
+}
+
+// FindVariable when the variable does not exist yet.
+Value* AddVariable(Interpreter& interp, const char* name, uint32_t hash, bool create);
+
+// Finds the variable with this name hash; creates it when absent and create is set (a "$" name is
+// a string), otherwise returns the shared empty value (reading 0).
+inline Value* FindVariable(Interpreter& interp, const char* name, uint32_t hash, bool create) {
+  if (Value* found = LookUpVariable(interp.variables, hash)) return found;
+  return AddVariable(interp, name, hash, create);
 }
 
 // Subscripts as the element rules read them: truncated toward zero to 32 bits, saturating.
