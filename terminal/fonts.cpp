@@ -236,3 +236,7 @@ bool Utf8Decode(const unsigned char* bytes, int length, uint32_t& codePoint) {
   return codePoint >= kMinimum[length] && codePoint <= 0x10FFFF &&
          !(codePoint >= 0xD800 && codePoint < 0xE000);
 }
+
+void WarmUpFonts() {
+  pango_cairo_font_map_get_default();
+}

@@ -17,7 +17,8 @@ void TTYView::Redraw(cairo_t* target) {
     float s = Scale();
     int w = std::max(1, static_cast<int>(width_ * s)), h = std::max(1, static_cast<int>(height_ * s));
     try {
-      DaBitmapCreate(bitmap_, w, h, 0);
+      // ClearGfx paints every pixel next, so the block need not be zeroed first.
+      DaBitmapCreate(bitmap_, w, h, kDaBitmapNoClear);
     } catch (const DaError& error) {
       DaLog("TTYView.Redraw: no graphics layer of %dx%d pixels: %s", w, h, error.Format().c_str());
       return;
