@@ -3,7 +3,8 @@
 # benchmarks. Needs hyperfine (not part of the build's dependencies):
 #   sudo apt-get install -y hyperfine
 # With PEERS=1 it also runs the side-by-side comparison with other BASIC interpreters kept in
-# /work/shared/bench (see run-peers.sh there for the packages it needs).
+# the shared bench folder beside the repository, ../shared/bench, or PEERS_DIR (see run-peers.sh
+# there for the packages it needs).
 #
 # Usage: bench/run.sh [BUILD_DIR]   (default: build)
 set -eu
@@ -32,7 +33,7 @@ if [ -x "$build/bench/brindle_bench" ]; then
   "$build/bench/brindle_bench" --benchmark_min_time=0.2
 fi
 
-peers=/work/shared/bench/run-peers.sh
+peers=${PEERS_DIR:-$root/../shared/bench}/run-peers.sh
 if [ "${PEERS:-0}" = 1 ] && [ -x "$peers" ]; then
   BRINDLE=$brindle "$peers" -n "$runs" -i "${PEER_LIST:-brandy yabasic sdlbasic brindle}"
 fi
