@@ -18,6 +18,7 @@
 #include "dalib/da_file.h"
 #include "interp/engine.h"
 #include "interp/interpreter.h"
+#include "interp/null_view.h"
 #include "interp/parser.h"
 
 namespace fs = std::filesystem;
@@ -25,31 +26,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // A terminal that records what is printed and has a fixed line capacity.
-class RecordingView final : public View {
+class RecordingView final : public NullView {
  public:
   void Print(std::string_view text) override { printed.append(text); }
-  void ClearTTY() override {}
   int MaxLines() const override { return maxLines; }
-  void SetNeedsDisplay() override {}
-  void Input(bool) override {}
-  void Input2() override {}
-  bool IsInputing() const override { return false; }
-  const char* GetInput() const override { return ""; }
-  void AbortInput(bool) override {}
-  int InputLine() const override { return -1; }
-  void ClearGfx() override {}
   void SetTextColor(float r, float g, float b) override { text = {r, g, b, 1}; }
   void SetBkColor(float r, float g, float b) override { back = {r, g, b, 1}; }
-  void SetColor(float, float, float, float) override {}
   Rgba TextColor() const override { return text; }
   Rgba BackColor() const override { return back; }
-  Rgba DrawColor() const override { return {}; }
-  void ResetTouches() override {}
-  void LockOrientation() override {}
-  void UnlockOrientation() override {}
-  double ScreenWidth() const override { return 768; }
-  double ScreenHeight() const override { return 1024; }
-  bool IsLandscape() const override { return false; }
 
   std::string printed;
   int maxLines = 0;

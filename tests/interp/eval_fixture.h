@@ -7,9 +7,10 @@
 #include "interp/evaluator.h"
 #include "interp/executors.h"
 #include "interp/interpreter.h"
+#include "interp/null_view.h"
 #include "interp/tokenizer.h"
 
-class RecordingView : public View {
+class RecordingView : public NullView {
  public:
   std::string printed;
   Rgba text{1, 1, 1, 1}, back{0, 0, 0, 1}, draw{1, 0.5f, 0, 1};
@@ -17,28 +18,16 @@ class RecordingView : public View {
   int locks = 0;
 
   void Print(std::string_view t) override { printed += t; }
-  void ClearTTY() override {}
   int MaxLines() const override { return 40; }
-  void SetNeedsDisplay() override {}
-  void Input(bool) override {}
-  void Input2() override {}
-  bool IsInputing() const override { return false; }
-  const char* GetInput() const override { return ""; }
-  void AbortInput(bool) override {}
-  int InputLine() const override { return -1; }
-  void ClearGfx() override {}
   void SetTextColor(float r, float g, float b) override { text = {r, g, b, 1}; }
   void SetBkColor(float r, float g, float b) override { back = {r, g, b, 1}; }
   void SetColor(float r, float g, float b, float a) override { draw = {r, g, b, a}; }
   Rgba TextColor() const override { return text; }
   Rgba BackColor() const override { return back; }
   Rgba DrawColor() const override { return draw; }
-  void ResetTouches() override {}
   void LockOrientation() override { ++locks; }
-  void UnlockOrientation() override {}
   double ScreenWidth() const override { return width; }
   double ScreenHeight() const override { return height; }
-  bool IsLandscape() const override { return false; }
 };
 
 struct EvalFixture {
