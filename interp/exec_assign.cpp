@@ -99,6 +99,47 @@ bool TargetSubscripts(Interpreter& in, int32_t* subs, int& n) {
   }
 }
 
+// "S$ = S$ + X" where X is one operand ending the statement: X alone is the rest of the sum, so
+// its value can be appended to S$ in place instead of building a copy of S$ first.
+bool IsSelfAppend(const Interpreter& in, const Value& var) {
+  const DaArray<Token>& t = in.current->tokens;
+  int32_t i = in.tokenIndex;  // the token after "="
+  int32_t last = t.Count() - 1;
+  if (!var.isString || var.isArray || i + 2 > last) return false;
+  if (t[i].type != kName || t[i].hash != var.nameHash) return false;
+  if (t[i + 1].type != kPunctuation || t[i + 1].text != "+") return false;
+  const Token& first = t[i + 2];
+  if (first.type != kName && first.type != kString && first.type != kFunction) return false;
+  if (i + 2 == last) return first.type != kName || first.text.back() == '$';
+  // A call: "(" after the function closes at the statement's last token.
+  if (first.type != kFunction) return false;
+  int depth = 0;
+  for (int32_t k = i + 3; k <= last; ++k) {
+    if (t[k].type != kPunctuation) continue;
+    if (t[k].text == "(") ++depth;
+    if (t[k].text == ")" && --depth == 0) return k == last;
+  }
+  return false;
+}
+
+// Runs the append for IsSelfAppend, with the errors the full evaluation would report.
+void SelfAppend(Interpreter& in, Value& var) {
+  in.tokenIndex += 2;
+  Value right;
+  Evaluate(in, right);
+  if (in.errorCode) return RaiseError(in, kErrTypeMismatch);
+  if (!right.isString) {
+    RaiseError(in, kErrSyntax);
+    return RaiseError(in, kErrTypeMismatch);
+  }
+  if (var.text.size() + right.text.size() > kMaxStringLength) {
+    RaiseError(in, kErrInvalidArgument);
+    return RaiseError(in, kErrTypeMismatch);
+  }
+  var.text += right.text;
+  if (NextToken(in)) RaiseError(in, kErrSyntax);
+}
+
 }  // namespace
 
 void ExecDim(Interpreter& in) {
@@ -138,6 +179,7 @@ void ExecAssign(Interpreter& in) {
     RaiseError(in, kErrSyntax);
     return;
   }
+  if (n == 0 && IsSelfAppend(in, *var)) return SelfAppend(in, *var);
   Value value;
   Evaluate(in, value);
   if (in.errorCode || value.isString != var->isString) {
