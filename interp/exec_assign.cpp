@@ -6,6 +6,7 @@
 #include "interp/errors.h"
 #include "interp/evaluator.h"
 #include "interp/executors.h"
+#include "interp/expr_cache.h"
 #include "interp/interpreter.h"
 #include "interp/tokenizer.h"
 #include "interp/variables.h"
@@ -180,6 +181,13 @@ void ExecAssign(Interpreter& in) {
     return;
   }
   if (n == 0 && IsSelfAppend(in, *var)) return SelfAppend(in, *var);
+  // A numeric scalar set from a compiled expression needs no temporary Value.
+  double number;
+  if (n == 0 && !var->isString && EvaluateCompiledNumber(in, number)) {
+    var->number = number;
+    if (NextToken(in)) RaiseError(in, kErrSyntax);  // the value is stored already
+    return;
+  }
   Value value;
   Evaluate(in, value);
   if (in.errorCode || value.isString != var->isString) {

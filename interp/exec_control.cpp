@@ -6,6 +6,7 @@
 #include "interp/errors.h"
 #include "interp/evaluator.h"
 #include "interp/executors.h"
+#include "interp/expr_cache.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
 #include "interp/tokenizer.h"
@@ -81,18 +82,30 @@ bool CheckConsoleResume(Interpreter& interp) {
   return interp.lastIndex != -1;
 }
 
+// The condition of IF and WHILE; a string raises stringError. False after any error.
+bool NumericCondition(Interpreter& interp, double& condition, int32_t stringError) {
+  if (EvaluateCompiledNumber(interp, condition)) return true;  // no temporary Value
+  Value value;
+  Evaluate(interp, value);
+  if (interp.errorCode) return false;
+  if (value.isString) {
+    RaiseError(interp, stringError);
+    return false;
+  }
+  condition = value.number;
+  return true;
+}
+
 }  // namespace
 
 void ExecIf(Interpreter& interp) {
-  Value condition;
-  Evaluate(interp, condition);
-  if (interp.errorCode) return;
-  if (condition.isString) return RaiseError(interp, kErrTypeMismatch);
+  double condition;
+  if (!NumericCondition(interp, condition, kErrTypeMismatch)) return;
   if (!NextToken(interp) || interp.tokenType != kKeyword || interp.keywordId != kIdThen)
     return RaiseError(interp, kErrIfWithoutThen);
   if (NextToken(interp)) return RaiseError(interp, kErrPastThen);
   UngetToken(interp);
-  if (condition.number == 0.0) SkipToElseOrEnd(interp);
+  if (condition == 0.0) SkipToElseOrEnd(interp);
 }
 
 void ExecElse(Interpreter& interp) {
@@ -162,13 +175,11 @@ void ExecNext(Interpreter& interp) {
 
 void ExecWhile(Interpreter& interp) {
   if (!IsRunning(interp)) return;
-  Value condition;
-  Evaluate(interp, condition);
-  if (interp.errorCode) return;
-  if (condition.isString) return RaiseError(interp, kErrSyntax);
+  double condition;
+  if (!NumericCondition(interp, condition, kErrSyntax)) return;
   if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
   UngetToken(interp);
-  if (condition.number == 0.0) SkipWhileBody(interp);
+  if (condition == 0.0) SkipWhileBody(interp);
 }
 
 void ExecWend(Interpreter& interp) {

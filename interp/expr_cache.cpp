@@ -309,14 +309,12 @@ bool Run(const CompiledExpr& e, double& result) {
 
 }  // namespace
 
-bool EvaluateCompiled(Interpreter& in, Value& result) {
+bool EvaluateCompiledNumber(Interpreter& in, double& result) {
   const DaArray<Token>& tokens = in.current->tokens;
   int32_t start = in.tokenIndex;
   if (start < 0 || start >= tokens.Count()) return false;
   const CompiledExpr& e = EntryFor(in, tokens[start], start);
-  double value;
-  if (!e.usable || !Run(e, value)) return false;
-  SetNumber(result, value);
+  if (!e.usable || !Run(e, result)) return false;
   // Leave the cursor as the walk does: the token after the expression read, then pushed back.
   in.tokenIndex = e.endIndex;
   NextToken(in);

@@ -38,5 +38,11 @@ struct ExprCache {
 
 // Evaluates the expression starting at the next token from its compiled form, compiling it on
 // first use. True with the result set and the cursor where the token walk would leave it; false
-// when the expression has to be walked (nothing has been changed then).
-bool EvaluateCompiled(Interpreter& interp, Value& result);
+// when the expression has to be walked (nothing but result has been changed then).
+bool EvaluateCompiledNumber(Interpreter& interp, double& result);
+inline bool EvaluateCompiled(Interpreter& interp, Value& result) {
+  double value;
+  if (!EvaluateCompiledNumber(interp, value)) return false;
+  SetNumber(result, value);
+  return true;
+}
