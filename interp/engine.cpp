@@ -147,31 +147,10 @@ void StartRun(Interpreter& interp) {
   interp.view->UnlockOrientation();
 }
 
-void RunSlice(Interpreter& interp) {
-  if (interp.files.listPaging || interp.files.dirPaging) {
-    if (!interp.paused) ContinueListing(interp);
-    return;
-  }
-  if (!IsRunning(interp) || !interp.current) return;
-  int64_t deadline = MonotonicNanos() + kSliceNanos;
-  for (int n = 0; n < kSliceCommands; ++n) {
-    // The previous command's id, read before the step: a command may replace the program list.
-    int32_t previousId = interp.current ? interp.current->id : -1;
-    Step(interp);
-    if (!interp.current) return;
-    // The clock is read every fourth command: a slice of slow commands still stops within a few.
-    if ((n & 3) == 3 && MonotonicNanos() > deadline) {
-      DaLog("Code.Tick: pipeline timeout break after %d executed commands.", n);
-      return;
-    }
-    if (previousId < 0 || !IsPipelined(previousId)) {
-      DaLog("Code.Tick: pipeline break after %d executed commands.", n);
-      return;
-    }
-  }
-}
+namespace {
 
-void Step(Interpreter& interp) {
+// Step, inlined into the run loop: its checks are per command, its call need not be.
+[[gnu::always_inline]] inline void StepInline(Interpreter& interp) {
   // Without a sensor the filter only changes while calibrating: skip the tick otherwise.
   if (interp.accel || interp.accelFilter.calibrating) TickAccel(interp.accelFilter, interp.accel);
   if (!IsRunning(interp)) {
@@ -201,6 +180,36 @@ void Step(Interpreter& interp) {
     Command& command = interp.commands[interp.nextIndex++];
     if (Dispatch(interp, command) == 0) return;
   }
+}
+
+}  // namespace
+
+void RunSlice(Interpreter& interp) {
+  if (interp.files.listPaging || interp.files.dirPaging) {
+    if (!interp.paused) ContinueListing(interp);
+    return;
+  }
+  if (!IsRunning(interp) || !interp.current) return;
+  int64_t deadline = MonotonicNanos() + kSliceNanos;
+  for (int n = 0; n < kSliceCommands; ++n) {
+    // The previous command's id, read before the step: a command may replace the program list.
+    int32_t previousId = interp.current ? interp.current->id : -1;
+    StepInline(interp);
+    if (!interp.current) return;
+    // The clock is read every fourth command: a slice of slow commands still stops within a few.
+    if ((n & 3) == 3 && MonotonicNanos() > deadline) {
+      DaLog("Code.Tick: pipeline timeout break after %d executed commands.", n);
+      return;
+    }
+    if (previousId < 0 || !IsPipelined(previousId)) {
+      DaLog("Code.Tick: pipeline break after %d executed commands.", n);
+      return;
+    }
+  }
+}
+
+void Step(Interpreter& interp) {
+  StepInline(interp);
 }
 
 void EndRun(Interpreter& interp) {

@@ -162,14 +162,20 @@ void ExecNext(Interpreter& interp) {
     if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
   }
   if (interp.forDepth == 0) return RaiseError(interp, kErrNextWithoutFor);
-  ForFrame frame = interp.forStack[--interp.forDepth];
-  if (named && (namedKey == 0 || namedKey != frame.varKey)) return RaiseError(interp, kErrNextWithoutFor);
+  // The frame stays in place while the loop goes on; a mismatch or the end pops it.
+  const ForFrame& frame = interp.forStack[interp.forDepth - 1];
+  if (named && (namedKey == 0 || namedKey != frame.varKey)) {
+    --interp.forDepth;
+    return RaiseError(interp, kErrNextWithoutFor);
+  }
   Value* var = FindVariable(interp, "", frame.varKey, false);
   var->number += frame.step;
   double v = var->number;
   bool finished = (frame.step > 0 && v > frame.limit) || (frame.step < 0 && v < frame.limit);
-  if (finished) return;
-  interp.forStack[interp.forDepth++] = frame;
+  if (finished) {
+    --interp.forDepth;
+    return;
+  }
   interp.nextIndex = frame.returnIndex;
 }
 
