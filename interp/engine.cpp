@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "dalib/da_log.h"
+#include "interp/dispatch_inline.h"
 #include "interp/errors.h"
 #include "interp/executors.h"
 #include "interp/interpreter.h"
@@ -178,7 +179,7 @@ namespace {
     }
     interp.lastIndex = interp.nextIndex;
     Command& command = interp.commands[interp.nextIndex++];
-    if (Dispatch(interp, command) == 0) return;
+    if (DispatchInline(interp, command) == 0) return;
   }
 }
 
