@@ -253,15 +253,7 @@ inline bool Plain(const ExprOp& op, double& out) {
   return !op.var->isArray;
 }
 
-bool Run(const CompiledExpr& e, double& result) {
-  const ExprOp* ops = e.ops.data();
-  if (e.shape == kSingle) return Plain(ops[0], result);
-  if (e.shape == kPair) {
-    double a, b;
-    if (!Plain(ops[0], a) || !Plain(ops[1], b)) return false;
-    result = Binary(ops[2].op, a, b);
-    return true;
-  }
+bool RunGeneral(const CompiledExpr& e, double& result) {
   double stack[kMaxStack];
   int sp = 0;
   for (const ExprOp& op : e.ops) {
@@ -305,6 +297,19 @@ bool Run(const CompiledExpr& e, double& result) {
   }
   result = stack[0];
   return true;
+}
+
+// The small shapes inline, the rest through the general loop.
+[[gnu::always_inline]] inline bool Run(const CompiledExpr& e, double& result) {
+  const ExprOp* ops = e.ops.data();
+  if (e.shape == kSingle) return Plain(ops[0], result);
+  if (e.shape == kPair) {
+    double a, b;
+    if (!Plain(ops[0], a) || !Plain(ops[1], b)) return false;
+    result = Binary(ops[2].op, a, b);
+    return true;
+  }
+  return RunGeneral(e, result);
 }
 
 }  // namespace
