@@ -86,14 +86,18 @@ bool TargetSubscripts(Interpreter& in, int32_t* subs, int& n) {
       RaiseError(in, kErrSyntax);
       return false;
     }
-    Value v;
-    Evaluate(in, v);
-    if (in.errorCode) return false;
-    if (v.isString) {
-      RaiseError(in, kErrSyntax);
-      return false;
+    double number;
+    if (!EvaluateCompiledNumber(in, number)) {  // a compiled subscript needs no temporary Value
+      Value v;
+      Evaluate(in, v);
+      if (in.errorCode) return false;
+      if (v.isString) {
+        RaiseError(in, kErrSyntax);
+        return false;
+      }
+      number = v.number;
     }
-    subs[n++] = TruncateToInt32(v.number);
+    subs[n++] = TruncateToInt32(number);
     NextToken(in);
     if (IsOp(in, ')')) return true;
     // "," reads the next subscript; any other token is passed over before it.
