@@ -185,10 +185,13 @@ void ExecAssign(Interpreter& in) {
     return;
   }
   if (n == 0 && IsSelfAppend(in, *var)) return SelfAppend(in, *var);
-  // A numeric scalar set from a compiled expression needs no temporary Value.
+  // A number set from a compiled expression needs no temporary Value.
   double number;
-  if (n == 0 && !var->isString && EvaluateCompiledNumber(in, number)) {
-    var->number = number;
+  if (!var->isString && EvaluateCompiledNumber(in, number)) {
+    if (n == 0)
+      var->number = number;
+    else if (!WriteNumberElement(in, *var, subs, n, number))
+      return;
     if (NextToken(in)) RaiseError(in, kErrSyntax);  // the value is stored already
     return;
   }

@@ -107,6 +107,13 @@ bool MoveElement(Interpreter& interp, Value& var, const int32_t* subscripts, int
   return true;
 }
 
+bool WriteNumberElement(Interpreter& interp, Value& var, const int32_t* subscripts, int n, double number) {
+  int64_t i = ElementIndex(interp, var, subscripts, n);
+  if (i < 0) return false;
+  var.array->numbers[static_cast<size_t>(i)] = number;
+  return true;
+}
+
 void BuildArray(Value& var, const int32_t* dims, int rank) {
   auto a = std::make_unique<ArrayData>();
   size_t total = 1;

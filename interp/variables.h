@@ -36,6 +36,8 @@ bool ReadElement(Interpreter& interp, const Value& var, const int32_t* subscript
 bool WriteElement(Interpreter& interp, Value& var, const int32_t* subscripts, int n, const Value& value);
 // The same store, taking over a temporary's text instead of copying it.
 bool MoveElement(Interpreter& interp, Value& var, const int32_t* subscripts, int n, Value& value);
+// The store of a number into an element of a numeric array.
+bool WriteNumberElement(Interpreter& interp, Value& var, const int32_t* subscripts, int n, double number);
 
 // DIM's building step: a fresh array of the given sizes (already checked) in var.
 void BuildArray(Value& var, const int32_t* dims, int rank);
