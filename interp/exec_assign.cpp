@@ -87,16 +87,7 @@ bool TargetSubscripts(Interpreter& in, int32_t* subs, int& n) {
       return false;
     }
     double number;
-    if (!EvaluateCompiledNumber(in, number)) {  // a compiled subscript needs no temporary Value
-      Value v;
-      Evaluate(in, v);
-      if (in.errorCode) return false;
-      if (v.isString) {
-        RaiseError(in, kErrSyntax);
-        return false;
-      }
-      number = v.number;
-    }
+    if (!EvaluateNumber(in, number, kErrSyntax)) return false;
     subs[n++] = TruncateToInt32(number);
     NextToken(in);
     if (IsOp(in, ')')) return true;

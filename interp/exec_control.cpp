@@ -82,25 +82,11 @@ bool CheckConsoleResume(Interpreter& interp) {
   return interp.lastIndex != -1;
 }
 
-// The condition of IF and WHILE; a string raises stringError. False after any error.
-bool NumericCondition(Interpreter& interp, double& condition, int32_t stringError) {
-  if (EvaluateCompiledNumber(interp, condition)) return true;  // no temporary Value
-  Value value;
-  Evaluate(interp, value);
-  if (interp.errorCode) return false;
-  if (value.isString) {
-    RaiseError(interp, stringError);
-    return false;
-  }
-  condition = value.number;
-  return true;
-}
-
 }  // namespace
 
 void ExecIf(Interpreter& interp) {
   double condition;
-  if (!NumericCondition(interp, condition, kErrTypeMismatch)) return;
+  if (!EvaluateNumber(interp, condition, kErrTypeMismatch)) return;
   if (!NextToken(interp) || interp.tokenType != kKeyword || interp.keywordId != kIdThen)
     return RaiseError(interp, kErrIfWithoutThen);
   if (NextToken(interp)) return RaiseError(interp, kErrPastThen);
@@ -182,7 +168,7 @@ void ExecNext(Interpreter& interp) {
 void ExecWhile(Interpreter& interp) {
   if (!IsRunning(interp)) return;
   double condition;
-  if (!NumericCondition(interp, condition, kErrSyntax)) return;
+  if (!EvaluateNumber(interp, condition, kErrSyntax)) return;
   if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
   UngetToken(interp);
   if (condition == 0.0) SkipWhileBody(interp);

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "interp/builtins.h"
+#include "interp/errors.h"
+#include "interp/evaluator.h"
 #include "interp/interpreter.h"
 #include "interp/tokenizer.h"
 #include "interp/variables.h"
@@ -324,5 +326,17 @@ bool EvaluateCompiledNumber(Interpreter& in, double& result) {
   in.tokenIndex = e.endIndex;
   NextToken(in);
   UngetToken(in);
+  return true;
+}
+
+bool EvaluateNumberByWalk(Interpreter& interp, double& result, int32_t stringError) {
+  Value value;
+  Evaluate(interp, value);
+  if (interp.errorCode) return false;
+  if (value.isString) {
+    RaiseError(interp, stringError);
+    return false;
+  }
+  result = value.number;
   return true;
 }

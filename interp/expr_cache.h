@@ -40,6 +40,12 @@ struct ExprCache {
 // first use. True with the result set and the cursor where the token walk would leave it; false
 // when the expression has to be walked (nothing but result has been changed then).
 bool EvaluateCompiledNumber(Interpreter& interp, double& result);
+// A number argument (a condition, a subscript): from the compiled form when there is one, else by the
+// token walk, where a string result raises stringError. False after any error.
+bool EvaluateNumberByWalk(Interpreter& interp, double& result, int32_t stringError);
+inline bool EvaluateNumber(Interpreter& interp, double& result, int32_t stringError) {
+  return EvaluateCompiledNumber(interp, result) || EvaluateNumberByWalk(interp, result, stringError);
+}
 inline bool EvaluateCompiled(Interpreter& interp, Value& result) {
   double value;
   if (!EvaluateCompiledNumber(interp, value)) return false;
