@@ -18,6 +18,7 @@ CliView::CliView(Interpreter& interp, FILE* out, int width, int height, double s
       host_(out),
       out_(out) {
   SetBannerEnabled(false);
+  DeferLayout();  // a run that only prints never waits for the fonts
   Init();
   Redraw();
 }

@@ -1,12 +1,16 @@
 #include "terminal/fonts.h"
 
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -237,6 +241,23 @@ bool Utf8Decode(const unsigned char* bytes, int length, uint32_t& codePoint) {
          !(codePoint >= 0xD800 && codePoint < 0xE000);
 }
 
+namespace {
+std::atomic<bool> g_fontsReady{false};
+}  // namespace
+
 void WarmUpFonts() {
-  pango_cairo_font_map_get_default();
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Detached: a run that never measures text may end while the configuration still loads.
+    std::thread([] {
+      // Font maps are per thread, the configuration they wait for is shared by all of them.
+      PangoFontMap* map = pango_cairo_font_map_get_default();
+      if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
+      g_fontsReady.store(true, std::memory_order_release);
+    }).detach();
+  });
+}
+
+bool FontsReady() {
+  return g_fontsReady.load(std::memory_order_acquire);
 }

@@ -19,9 +19,11 @@ struct FontFamily {
 // The row of the family (case-insensitive, first match), or null.
 const FontFamily* FindFontFamily(std::string_view name);
 
-// Starts loading the font configuration in the background (fontconfig reads dozens of files), so a
-// host can call it first thing and let the rest of its start-up overlap with it.
+// Starts loading the font configuration on a thread of its own (fontconfig reads dozens of files),
+// so a host can call it first thing and let the rest of its start-up overlap with it.
 void WarmUpFonts();
+// True once the warm-up has finished: measuring text then costs no wait.
+bool FontsReady();
 // The face for style 3 (bold), 4 (italic), 5 (bold italic), anything else regular; a missing face
 // falls back to the regular one.
 const char* FontFaceName(const FontFamily& family, int32_t style);

@@ -43,6 +43,7 @@ void TTYView::Redraw(cairo_t* target) {
 }
 
 void TTYView::DrawTTY(cairo_t* context, float scale) {
+  Settle();
   if (!font_.IsSet()) return;
   TextFont scaled;
   const TextFont* font = &font_;

@@ -15,6 +15,9 @@ namespace {
 
 bool g_bannerPrinted = false;
 
+// Deferred prints beyond this many bytes wait for the fonts and are laid out.
+constexpr size_t kPendingTextMax = 1 << 16;
+
 // Copies at most max bytes, never ending inside a UTF-8 sequence.
 void CopyWhole(char* out, std::string_view text, size_t max) {
   size_t n = std::min(text.size(), max);
@@ -62,9 +65,7 @@ void TTYView::Init() {
   const FontFamily* family = FindFontFamily("American Typewriter");
   font_.Set(*family, family->faces[0], static_cast<float>(fontHeight_));
   widthCacheLine_ = -1;
-  lineHeight_ = std::max(1, static_cast<int>(font_.LineHeight()));
-  maxLines_ = std::max(1, static_cast<int>(height_ / static_cast<float>(lineHeight_)));
-  keyboardLineIndex_ = maxLines_;
+  if (!deferring_) MeasureFont();
   inputLine_ = -1;
   if (!g_bannerPrinted) {
     g_bannerPrinted = true;
@@ -82,7 +83,29 @@ void TTYView::Init() {
   if (DaBitmapIsValid(bitmap_)) DaBitmapRelease(bitmap_);
 }
 
+// The metrics that need the font itself: line height, and from it how many lines fit.
+void TTYView::MeasureFont() {
+  lineHeight_ = std::max(1, static_cast<int>(font_.LineHeight()));
+  maxLines_ = std::max(1, static_cast<int>(height_ / static_cast<float>(lineHeight_)));
+  keyboardLineIndex_ = maxLines_;
+}
+
+// Lays out the deferred prints one by one, exactly as they came.
+void TTYView::Settle() {
+  if (!deferring_) return;
+  deferring_ = false;
+  if (font_.IsSet()) MeasureFont();
+  size_t start = 0;
+  for (size_t end : pendingEnds_) {
+    LayOut(std::string_view(pendingText_).substr(start, end - start));
+    start = end;
+  }
+  pendingText_ = std::string();
+  pendingEnds_.Clear();
+}
+
 void TTYView::DidChangeOrientation(float width, float height) {
+  Settle();
   width_ = width;
   height_ = height;
   Init();
@@ -114,6 +137,18 @@ void TTYView::DropTopLine() {
 
 void TTYView::Print(std::string_view text) {
   host_->Printed(text);
+  if (deferring_) {
+    if (!FontsReady() && pendingText_.size() + text.size() <= kPendingTextMax) {
+      pendingText_.append(text);
+      *pendingEnds_.Append() = pendingText_.size();
+      return;
+    }
+    Settle();
+  }
+  LayOut(text);
+}
+
+void TTYView::LayOut(std::string_view text) {
   if (!font_.IsSet()) Init();
   if (LineCount() == 0) AddLine(-1);
   int cur = inputLine_ != -1 && inputLine_ < LineCount() ? inputLine_ : LineCount() - 1;
@@ -165,6 +200,8 @@ void TTYView::Print(std::string_view text) {
 }
 
 void TTYView::ClearTTY() {
+  pendingText_.clear();  // deferred prints would be cleared away with their lines
+  pendingEnds_.Clear();
   lines_.Clear();
   top_ = 0;
   widthCacheLine_ = -1;
@@ -184,6 +221,7 @@ void TTYView::RequestFullRedraw() {
 }
 
 void TTYView::InvalidateLine(int index) {
+  Settle();
   if (index < 0 || index >= LineCount()) return;
   InvalidateLineWidth(index, LineWidth(index));
 }
@@ -214,6 +252,7 @@ void TTYView::ResetColors() {
 }
 
 void TTYView::CopyToClipboard(bool graphics) {
+  Settle();
   if (graphics) {
     DaBitmap copy;
     if (!DaBitmapIsValid(bitmap_)) return;
@@ -246,6 +285,7 @@ void TTYView::OpenField(const DaRect& frame, std::string_view text, bool numeric
 }
 
 void TTYView::Input(bool numeric) {
+  Settle();
   if (!font_.IsSet()) Init();
   if (LineCount() == 0) AddLine(-1);
   isInputing_ = true;
@@ -267,6 +307,7 @@ void TTYView::Input(bool numeric) {
 }
 
 void TTYView::Input2() {
+  Settle();
   if (inputLine_ >= LineCount()) {
     Input(false);
     return;
@@ -309,6 +350,7 @@ void TTYView::LeftKey() {
 }
 
 void TTYView::UpKey() {
+  Settle();
   AbortInput(false);
   int count = LineCount();
   if (inputLine_ == -1) {
@@ -326,6 +368,7 @@ void TTYView::UpKey() {
 }
 
 void TTYView::DownKey() {
+  Settle();
   if (inputLine_ == -1) return;
   AbortInput(false);
   ++inputLine_;
@@ -338,6 +381,7 @@ void TTYView::DownKey() {
 }
 
 void TTYView::Tap(float, float y) {
+  Settle();
   if (!isInputing_) {
     Input(false);
     return;

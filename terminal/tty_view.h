@@ -37,7 +37,7 @@ class TTYView : public View {
   // Terminal text
   void Print(std::string_view text) override;
   void ClearTTY() override;
-  int MaxLines() const override { return maxLines_; }
+  int MaxLines() const override { return Settled().maxLines_; }
   void SetNeedsDisplay() override;
   void Init() override;
   double ScreenScale() const override;
@@ -46,11 +46,15 @@ class TTYView : public View {
   void CopyToClipboard(bool graphics);
   std::string TerminalText() const;  // the lines joined with line feeds
   void DidChangeOrientation(float width, float height);
-  int LineCount() const { return lines_.Count() - top_; }
-  const char* Line(int index) const { return lines_[top_ + index].text; }
-  int LineHeight() const { return lineHeight_; }
+  int LineCount() const { return Settled().lines_.Count() - top_; }
+  const char* Line(int index) const { return Settled().lines_[top_ + index].text; }
+  int LineHeight() const { return Settled().lineHeight_; }
   int Edge() const { return edge_; }
   void SetBannerEnabled(bool on) { bannerEnabled_ = on; }
+  // Until the fonts are ready (FontsReady), printed text is kept and laid out into lines when they
+  // are, or as soon as anything looks at the lines: a text-only run may end without ever waiting
+  // for the font configuration. Call before Init.
+  void DeferLayout() { deferring_ = true; }
 
   // Input line
   void Input(bool numeric) override;
@@ -58,8 +62,11 @@ class TTYView : public View {
   bool IsInputing() const override { return isInputing_; }
   const char* GetInput() const override { return input_; }
   void AbortInput(bool commit) override;
-  int InputLine() const override { return inputLine_; }
-  void SetInputLine(int line) { inputLine_ = line; }
+  int InputLine() const override { return Settled().inputLine_; }
+  void SetInputLine(int line) {
+    Settle();
+    inputLine_ = line;
+  }
   // The open field's text, as typed so far; the host sets it before committing.
   void SetFieldText(std::string_view text) { fieldText_.assign(text); }
   const std::string& FieldText() const { return fieldText_; }
@@ -127,6 +134,13 @@ class TTYView : public View {
   bool IsLandscape() const override;
 
  private:
+  void LayOut(std::string_view text);
+  void MeasureFont();
+  void Settle();
+  const TTYView& Settled() const {
+    if (deferring_) const_cast<TTYView*>(this)->Settle();
+    return *this;
+  }
   TtyLine* AddLine(int at);
   TtyLine& Row(int index) { return lines_[top_ + index]; }
   void DropTopLine();
@@ -163,6 +177,10 @@ class TTYView : public View {
   bool isInputing_ = false;
   bool bannerEnabled_ = true;
   TextFont font_;
+  // Deferred layout: the texts of the prints not laid out yet, and where each one ends.
+  bool deferring_ = false;
+  std::string pendingText_;
+  DaArray<size_t> pendingEnds_{8};
   Rgba textColor_{0, 1, 0, 1};
   Rgba backColor_{0, 0, 0, 1};
 

@@ -218,6 +218,51 @@ TEST_F(TtyText, TouchesArePublishedInTruncatedPoints) {
   EXPECT_FALSE(interp.paused);  // a touch releases PAUSE
 }
 
+// A view that lays out its prints only when the fonts are ready or someone looks must end up with
+// the same lines as one that lays them out at once. The fonts never report ready here (no warm-up),
+// so every print waits until the view is looked at.
+TEST(TtyDeferred, EndsWithTheSameLinesAsAnEagerView) {
+  std::string accents;
+  for (int i = 0; i < 200; ++i)
+    accents += "\xC3\xA9\xE2\x82\xAC";  // wraps, and a split print ends inside a character
+  std::string many;
+  for (int i = 0; i < 3000; ++i)
+    many += "row " + std::to_string(i) + "\n";  // beyond the deferred bytes' bound: laid out on the way
+  struct Case {
+    const char* name;
+    std::vector<std::string> prints;  // "<clear>" clears the terminal
+    bool input;                       // open the input field at the end
+  } cases[] = {
+      {"split character", {accents.substr(0, 6), accents.substr(6), "\nend"}, false},
+      {"scrolling", {many, "tail"}, false},
+      {"clear between", {"gone\n", "<clear>", "kept\n", "prompt? "}, true},
+      {"prompt", {"Name? "}, true},
+  };
+  FillDeviceRecord(320, 480, 2, false);
+  for (const Case& c : cases) {
+    Interpreter eagerInterp, deferredInterp;
+    TTYView eager(eagerInterp, nullptr, 320, 480), deferred(deferredInterp, nullptr, 320, 480);
+    deferred.DeferLayout();
+    for (TTYView* view : {&eager, &deferred}) {
+      view->SetBannerEnabled(false);
+      view->Init();
+      for (const std::string& text : c.prints) {
+        if (text == "<clear>") {
+          view->ClearTTY();
+        } else {
+          view->Print(text);
+        }
+      }
+      if (c.input) view->Input(false);
+    }
+    EXPECT_EQ(deferred.TerminalText(), eager.TerminalText()) << c.name;
+    EXPECT_EQ(deferred.MaxLines(), eager.MaxLines()) << c.name;
+    EXPECT_EQ(deferred.LineHeight(), eager.LineHeight()) << c.name;
+    EXPECT_FLOAT_EQ(deferred.FieldFrame().x, eager.FieldFrame().x) << c.name;
+    EXPECT_FLOAT_EQ(deferred.FieldFrame().y, eager.FieldFrame().y) << c.name;
+  }
+}
+
 TEST(TtyColors, NormalisedOnTheZeroTo255Scale) {
   struct Case {
     float in, out;
