@@ -3,11 +3,6 @@
 // points, so a tone can have a soft attack that is played once before its seamless loop.
 #include "devices/sound_openal.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-#include <dlfcn.h>
-#include <sndfile.h>
 #include <stdlib.h>
 #include <strings.h>
 
@@ -20,6 +15,7 @@
 
 #include "dalib/da_array.h"
 #include "dalib/da_file.h"
+#include "devices/audio_libs.h"
 #include "devices/sound_sequencer.h"
 #include "interp/play_notes.h"
 
@@ -62,7 +58,8 @@ double WallClock() {
 
 class OpenAlOutput final : public SoundPlayer {
  public:
-  OpenAlOutput(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
+  OpenAlOutput(const AudioLibs* al, ALCdevice* device, ALCcontext* context)
+      : al_(al), device_(device), context_(context) {}
   ~OpenAlOutput() override;
   bool LoadSample(const std::string& path, const char* name, float defaultGain);
   int32_t PlaySample(const char* name, float gain, uint32_t flags, float pitch) override;
@@ -73,6 +70,7 @@ class OpenAlOutput final : public SoundPlayer {
   void StopAt(int32_t index);  // under the player lock
   bool ReleaseFaded(double now);
 
+  const AudioLibs* al_;
   ALCdevice* device_;
   ALCcontext* context_;
   std::mutex lock_;  // the player lock: guards sounds_
@@ -97,40 +95,41 @@ OpenAlOutput::~OpenAlOutput() {
     ReleaseFaded(std::numeric_limits<double>::infinity());
   }
   for (Sample& sample : samples_)
-    alDeleteBuffers(1, &sample.buffer);
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(context_);
-  alcCloseDevice(device_);
+    al_->alDeleteBuffers(1, &sample.buffer);
+  al_->alcMakeContextCurrent(nullptr);
+  al_->alcDestroyContext(context_);
+  al_->alcCloseDevice(device_);
 }
 
 bool OpenAlOutput::LoadSample(const std::string& path, const char* name, float defaultGain) {
   SF_INFO info = {};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = al_->sf_open(path.c_str(), SFM_READ, &info);
   if (!file) return false;
   std::vector<short> pcm;
   bool ok = info.channels > 0 && info.frames > 0 && info.frames < (1 << 26);
   if (ok) {
     pcm.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    ok = sf_readf_short(file, pcm.data(), info.frames) == info.frames;
+    ok = al_->sf_readf_short(file, pcm.data(), info.frames) == info.frames;
   }
   SF_INSTRUMENT instrument = {};
-  bool looped = ok && sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE &&
+  bool looped = ok && al_->sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE &&
                 instrument.loop_count > 0;
-  sf_close(file);
+  al_->sf_close(file);
   if (!ok) return false;
 
   Sample* sample = samples_.Append();
   sample->name = name;
   sample->defaultGain = defaultGain;
   sample->byteSize = static_cast<uint32_t>(pcm.size() * sizeof(short));
-  alGenBuffers(1, &sample->buffer);
-  alBufferData(sample->buffer, info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
-               static_cast<ALsizei>(sample->byteSize), info.samplerate);
+  al_->alGenBuffers(1, &sample->buffer);
+  al_->alBufferData(sample->buffer, info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
+                    static_cast<ALsizei>(sample->byteSize), info.samplerate);
   ALint loop[2] = {static_cast<ALint>(instrument.loops[0].start),
                    static_cast<ALint>(instrument.loops[0].end)};
-  if (looped && loop[0] < loop[1] && loop[1] <= info.frames && alIsExtensionPresent("AL_SOFT_loop_points"))
-    alBufferiv(sample->buffer, AL_LOOP_POINTS_SOFT, loop);
-  return alGetError() == AL_NO_ERROR;
+  if (looped && loop[0] < loop[1] && loop[1] <= info.frames &&
+      al_->alIsExtensionPresent("AL_SOFT_loop_points"))
+    al_->alBufferiv(sample->buffer, AL_LOOP_POINTS_SOFT, loop);
+  return al_->alGetError() == AL_NO_ERROR;
 }
 
 int32_t OpenAlOutput::PlaySample(const char* name, float gain, uint32_t flags, float pitch) {
@@ -154,28 +153,28 @@ int32_t OpenAlOutput::PlaySample(const char* name, float gain, uint32_t flags, f
   sound->byteSize = sample->byteSize;
   sound->started = true;
   std::copy(listener_, listener_ + 3, sound->position);
-  alGenSources(1, &sound->source);
+  al_->alGenSources(1, &sound->source);
   ALuint source = sound->source;
   const float zero[3] = {};
-  alSourcef(source, AL_REFERENCE_DISTANCE, 50.0f);
-  alSourcei(source, AL_BUFFER, static_cast<ALint>(sample->buffer));
-  alSourcefv(source, AL_POSITION, sound->position);
-  alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
-  alSourcef(source, AL_CONE_INNER_ANGLE, 360.0f);
-  alSourcef(source, AL_CONE_OUTER_ANGLE, 360.0f);
-  alSourcef(source, AL_CONE_OUTER_GAIN, 0.0f);
-  alSourcefv(source, AL_DIRECTION, zero);
-  alSourcefv(source, AL_VELOCITY, zero);
-  alSourcef(source, AL_GAIN, gain == -1.0f ? sample->defaultGain : gain);
+  al_->alSourcef(source, AL_REFERENCE_DISTANCE, 50.0f);
+  al_->alSourcei(source, AL_BUFFER, static_cast<ALint>(sample->buffer));
+  al_->alSourcefv(source, AL_POSITION, sound->position);
+  al_->alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+  al_->alSourcef(source, AL_CONE_INNER_ANGLE, 360.0f);
+  al_->alSourcef(source, AL_CONE_OUTER_ANGLE, 360.0f);
+  al_->alSourcef(source, AL_CONE_OUTER_GAIN, 0.0f);
+  al_->alSourcefv(source, AL_DIRECTION, zero);
+  al_->alSourcefv(source, AL_VELOCITY, zero);
+  al_->alSourcef(source, AL_GAIN, gain == -1.0f ? sample->defaultGain : gain);
   if (flags & kSoundRandomPitch) pitch = std::uniform_real_distribution<float>(0.5f, 2.0f)(random_);
-  alSourcef(source, AL_PITCH, pitch);
-  alSourcei(source, AL_LOOPING, (flags & kSoundLoop) ? AL_TRUE : AL_FALSE);
-  alSourcePlay(source);
+  al_->alSourcef(source, AL_PITCH, pitch);
+  al_->alSourcei(source, AL_LOOPING, (flags & kSoundLoop) ? AL_TRUE : AL_FALSE);
+  al_->alSourcePlay(source);
   return sound->id;
 }
 
 void OpenAlOutput::StopAt(int32_t index) {
-  alSourcef(sounds_[index].source, AL_GAIN, 0.0f);
+  al_->alSourcef(sounds_[index].source, AL_GAIN, 0.0f);
   *fading_.Append() = {sounds_[index].source, WallClock() + kFadeOut};
   sounds_.RemoveAt(index);
 }
@@ -184,8 +183,8 @@ void OpenAlOutput::StopAt(int32_t index) {
 bool OpenAlOutput::ReleaseFaded(double now) {
   for (int32_t i = fading_.Count() - 1; i >= 0; --i) {
     if (fading_[i].releaseTime > now) continue;
-    alSourceStop(fading_[i].source);
-    alDeleteSources(1, &fading_[i].source);
+    al_->alSourceStop(fading_[i].source);
+    al_->alDeleteSources(1, &fading_[i].source);
     fading_.RemoveAt(i);
   }
   return !fading_.Empty();
@@ -213,7 +212,7 @@ bool OpenAlOutput::UpdateSounds() {
     }
     watching = true;
     ALint offset = 0;
-    alGetSourcei(sound.source, AL_BYTE_OFFSET, &offset);
+    al_->alGetSourcei(sound.source, AL_BYTE_OFFSET, &offset);
     bool finished = (offset == 0 && !sound.started) || static_cast<uint32_t>(offset) >= sound.byteSize;
     if (!finished) sound.started = false;
     if (finished && sound.stopTime == -1.0) sound.stopTime = now + kRetireDelay;
@@ -227,37 +226,28 @@ bool OpenAlOutput::UpdateSounds() {
   return watching;
 }
 
-// ALSA reports a missing sound card on stderr; its handler is set through the library OpenAL
-// already loaded, so nothing extra is linked.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-void QuietAudioLibraries() {
-  setenv("ALSOFT_LOGLEVEL", "0", 0);  // a user's own setting wins
-  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  void* setHandler = dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler");
-  if (setHandler) reinterpret_cast<int (*)(Handler)>(setHandler)(QuietAlsa);
-}
-
 }  // namespace
 
 std::unique_ptr<SoundEngine> MakeSoundEngine(bool soundOn) {
   if (!soundOn) return std::make_unique<MusicSequencer>(nullptr);
-  QuietAudioLibraries();
+  setenv("ALSOFT_LOGLEVEL", "0", 0);  // quiet without a sound card; a user's own setting wins
   return std::make_unique<MusicSequencer>([] { return OpenAlPlayer(DaFileResourcesDir()); });
 }
 
 std::unique_ptr<SoundPlayer> OpenAlPlayer(const std::string& resourceDir) {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  const AudioLibs* al = LoadAudioLibs();
+  if (!al) return nullptr;
+  ALCdevice* device = al->alcOpenDevice(nullptr);
   if (!device) return nullptr;
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  if (!context || !alcMakeContextCurrent(context)) {
-    if (context) alcDestroyContext(context);
-    alcCloseDevice(device);
+  ALCcontext* context = al->alcCreateContext(device, nullptr);
+  if (!context || !al->alcMakeContextCurrent(context)) {
+    if (context) al->alcDestroyContext(context);
+    al->alcCloseDevice(device);
     return nullptr;
   }
-  auto output = std::make_unique<OpenAlOutput>(device, context);
+  auto output = std::make_unique<OpenAlOutput>(al, device, context);
   const float origin[3] = {};
-  alListenerfv(AL_POSITION, origin);
+  al->alListenerfv(AL_POSITION, origin);
   for (const char* tone : kToneNames) {
     std::string path = resourceDir;
     if (!path.empty() && path.back() != '/') path += '/';
