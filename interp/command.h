@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dalib/da_array.h"
+#include "interp/plan.h"
 #include "interp/token.h"
 
 struct Command {
@@ -12,6 +13,7 @@ struct Command {
   std::string text;   // the line as typed, without leading white space, keywords capitalised
   int32_t level = 0;  // block level: nesting of IF/FOR/WHILE
   DaArray<Token> tokens{8};
+  Plan plan;  // the decoded form the run loop may use instead of the executor
 };
 
 struct Label {

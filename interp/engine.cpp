@@ -13,6 +13,7 @@
 #include "interp/interpreter.h"
 #include "interp/null_view.h"
 #include "interp/parser.h"
+#include "interp/plan_run.h"
 #include "interp/tokenizer.h"
 #include "interp/variables.h"
 
@@ -178,7 +179,9 @@ namespace {
       return;
     }
     interp.lastIndex = interp.nextIndex;
-    Command& command = interp.commands[interp.nextIndex++];
+    int32_t index = interp.nextIndex++;
+    Command& command = interp.commands[index];
+    if (RunPlan(interp, command, index)) return;
     if (DispatchInline(interp, command) == 0) return;
   }
 }

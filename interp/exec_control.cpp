@@ -2,6 +2,7 @@
 // the opener's block level, computed by the parser.
 #include <cmath>
 
+#include "interp/blocks.h"
 #include "interp/engine.h"
 #include "interp/errors.h"
 #include "interp/evaluator.h"
@@ -14,44 +15,28 @@
 
 namespace {
 
-int32_t OpenerLevel(const Interpreter& interp) {
-  return interp.commands[interp.nextIndex - 1].level;
-}
-
 void SkipToElseOrEnd(Interpreter& interp) {
   if (!IsRunning(interp)) return;
-  int32_t level = OpenerLevel(interp);
-  for (int32_t i = interp.nextIndex; i < interp.commands.Count(); ++i) {
-    const Command& c = interp.commands[i];
-    if (c.level != level) continue;
-    interp.nextIndex = c.id == kIdElse ? i + 1 : i;
-    return;
-  }
-  EndRun(interp);
+  int32_t next = FindElseOrEnd(interp, interp.nextIndex - 1);
+  if (next < 0) return EndRun(interp);
+  interp.nextIndex = next;
 }
 
 void SkipForBody(Interpreter& interp) {
   if (!IsRunning(interp)) return;
-  int32_t level = OpenerLevel(interp);
-  while (interp.nextIndex < interp.commands.Count()) {
-    const Command& c = interp.commands[interp.nextIndex++];
-    if (c.level != level) continue;
-    if (c.id != kIdNext) RaiseError(interp, kErrSyntax);
-    return;
+  int32_t end = FindForEnd(interp, interp.nextIndex - 1);
+  if (end < 0) {
+    interp.nextIndex = interp.commands.Count();
+    return EndRun(interp);
   }
-  EndRun(interp);
+  interp.nextIndex = end + 1;
+  if (interp.commands[end].id != kIdNext) RaiseError(interp, kErrSyntax);
 }
 
 void SkipWhileBody(Interpreter& interp) {
-  int32_t level = OpenerLevel(interp);
-  for (int32_t i = interp.nextIndex; i < interp.commands.Count(); ++i) {
-    const Command& c = interp.commands[i];
-    if (c.level == level && c.id == kIdWend) {
-      interp.nextIndex = i + 1;
-      return;
-    }
-  }
-  RaiseError(interp, kErrWhileWithoutWend);
+  int32_t wend = FindWend(interp, interp.nextIndex - 1);
+  if (wend < 0) return RaiseError(interp, kErrWhileWithoutWend);
+  interp.nextIndex = wend + 1;
 }
 
 // Reads the label of GOTO/GOSUB; -1 after raising an error.
@@ -83,6 +68,40 @@ bool CheckConsoleResume(Interpreter& interp) {
 }
 
 }  // namespace
+
+int32_t FindElseOrEnd(const Interpreter& interp, int32_t opener) {
+  int32_t level = interp.commands[opener].level;
+  for (int32_t i = opener + 1; i < interp.commands.Count(); ++i) {
+    const Command& c = interp.commands[i];
+    if (c.level == level) return c.id == kIdElse ? i + 1 : i;
+  }
+  return -1;
+}
+
+int32_t FindForEnd(const Interpreter& interp, int32_t opener) {
+  int32_t level = interp.commands[opener].level;
+  for (int32_t i = opener + 1; i < interp.commands.Count(); ++i)
+    if (interp.commands[i].level == level) return i;
+  return -1;
+}
+
+int32_t FindWend(const Interpreter& interp, int32_t opener) {
+  int32_t level = interp.commands[opener].level;
+  for (int32_t i = opener + 1; i < interp.commands.Count(); ++i) {
+    const Command& c = interp.commands[i];
+    if (c.level == level && c.id == kIdWend) return i;
+  }
+  return -1;
+}
+
+int32_t FindWhile(const Interpreter& interp, int32_t wend) {
+  int32_t level = interp.commands[wend].level;
+  for (int32_t i = wend - 1; i >= 0; --i) {
+    const Command& c = interp.commands[i];
+    if (c.level == level && c.id == kIdWhile) return i;
+  }
+  return -1;
+}
 
 void ExecIf(Interpreter& interp) {
   double condition;
@@ -176,16 +195,9 @@ void ExecWhile(Interpreter& interp) {
 
 void ExecWend(Interpreter& interp) {
   if (!IsRunning(interp)) return RaiseError(interp, kErrWendWithoutWhile);
-  int32_t at = interp.nextIndex - 1;
-  int32_t level = interp.commands[at].level;
-  for (int32_t i = at - 1; i >= 0; --i) {
-    const Command& c = interp.commands[i];
-    if (c.level == level && c.id == kIdWhile) {
-      interp.nextIndex = i;
-      return;
-    }
-  }
-  RaiseError(interp, kErrWendWithoutWhile);
+  int32_t opener = FindWhile(interp, interp.nextIndex - 1);
+  if (opener < 0) return RaiseError(interp, kErrWendWithoutWhile);
+  interp.nextIndex = opener;
 }
 
 void ExecGoto(Interpreter& interp) {

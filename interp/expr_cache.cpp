@@ -14,11 +14,6 @@
 
 namespace {
 
-enum ExprCode : uint8_t { kNum, kVar, kElem, kBinary, kNegate, kNot, kAnd, kOr, kCall };
-// One operand, or two plain operands and an operator: most expressions of a program.
-enum ExprShape : uint8_t { kGeneral, kSingle, kPair };
-
-constexpr int kMaxStack = 32;
 constexpr size_t kMaxEntries = 1 << 16;
 
 class Compiler {
@@ -191,8 +186,15 @@ CompiledExpr& EntryFor(Interpreter& in, const Token& first, int32_t start) {
   }
   CompiledExpr& e = entries[slot];
   e.owner = &first;
+  CompileExpression(in, in.current->tokens, start, e);
+  return e;
+}
+
+}  // namespace
+
+void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t start, CompiledExpr& e) {
   e.ops.clear();
-  Compiler compiler(in, in.current->tokens, start, e.ops);
+  Compiler compiler(in, tokens, start, e.ops);
   e.usable = compiler.Compile();
   e.endIndex = compiler.End();
   e.generation = in.variables.generation;
@@ -200,59 +202,6 @@ CompiledExpr& EntryFor(Interpreter& in, const Token& first, int32_t start) {
   e.shape = kGeneral;
   if (e.ops.size() == 1 && plain(0)) e.shape = kSingle;
   if (e.ops.size() == 3 && plain(0) && plain(1) && e.ops[2].code == kBinary) e.shape = kPair;
-  return e;
-}
-
-[[gnu::always_inline]] inline double Binary(char op, double a, double b) {
-  switch (op) {
-    case '+':
-      return a + b;
-    case '-':
-      return a - b;
-    case '*':
-      return a * b;
-    case '/':
-      return a / b;
-    case '%':
-      return a - TruncateToInt32(a / b) * b;
-    case '^':
-      return powf(static_cast<float>(a), static_cast<float>(b));
-    case '<':
-      return a < b;
-    case '>':
-      return a > b;
-    case '=':
-      return a == b;
-    case 'N':
-      return a != b;
-    case 'L':
-      return a <= b;
-    default:
-      return a >= b;
-  }
-}
-
-// The element's value, or false when the walk must report the subscripts.
-bool Element(const Value& var, const double* subs, int n, double& out) {
-  const ArrayData* a = var.array.get();
-  if (!var.isArray || !a || a->rank != n) return false;
-  int64_t index = 0;
-  for (int j = 0; j < n; ++j) {
-    int32_t k = TruncateToInt32(subs[j]);
-    if (k < 1 || k > a->dims[j]) return false;
-    index = index * a->dims[j] + (k - 1);
-  }
-  out = a->numbers[static_cast<size_t>(index)];
-  return true;
-}
-
-inline bool Plain(const ExprOp& op, double& out) {
-  if (op.code == kNum) {
-    out = op.number;
-    return true;
-  }
-  out = op.var->number;
-  return !op.var->isArray;
 }
 
 bool RunGeneral(const CompiledExpr& e, double& result) {
@@ -301,27 +250,12 @@ bool RunGeneral(const CompiledExpr& e, double& result) {
   return true;
 }
 
-// The small shapes inline, the rest through the general loop.
-[[gnu::always_inline]] inline bool Run(const CompiledExpr& e, double& result) {
-  const ExprOp* ops = e.ops.data();
-  if (e.shape == kSingle) return Plain(ops[0], result);
-  if (e.shape == kPair) {
-    double a, b;
-    if (!Plain(ops[0], a) || !Plain(ops[1], b)) return false;
-    result = Binary(ops[2].op, a, b);
-    return true;
-  }
-  return RunGeneral(e, result);
-}
-
-}  // namespace
-
 bool EvaluateCompiledNumber(Interpreter& in, double& result) {
   const DaArray<Token>& tokens = in.current->tokens;
   int32_t start = in.tokenIndex;
   if (start < 0 || start >= tokens.Count()) return false;
   const CompiledExpr& e = EntryFor(in, tokens[start], start);
-  if (!e.usable || !Run(e, result)) return false;
+  if (!e.usable || !RunCompiled(e, result)) return false;
   // Leave the cursor as the walk does: the token after the expression read, then pushed back.
   in.tokenIndex = e.endIndex;
   NextToken(in);

@@ -6,13 +6,21 @@
 // subscript out of range) falls back to the token walk, which then reports exactly what it
 // always did: compiled expressions have no side effects, so running them twice is harmless.
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "dalib/da_array.h"
 #include "interp/value.h"
 
 struct Interpreter;
 struct Token;
+
+enum ExprCode : uint8_t { kNum, kVar, kElem, kBinary, kNegate, kNot, kAnd, kOr, kCall };
+// One operand, or two plain operands and an operator: most expressions of a program.
+enum ExprShape : uint8_t { kGeneral, kSingle, kPair };
+
+constexpr int kMaxStack = 32;
 
 struct ExprOp {
   uint8_t code;   // ExprCode
@@ -35,6 +43,79 @@ struct CompiledExpr {
 struct ExprCache {
   std::vector<CompiledExpr> entries;
 };
+
+// Compiles the expression starting at tokens[start] into e (e.owner is left alone). e.usable is
+// false when the expression must be walked; e.endIndex is the token that ends it.
+void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t start, CompiledExpr& e);
+// Runs a usable compiled expression: false when something unusual (an array where a scalar stood,
+// a subscript out of range) needs the token walk.
+bool RunGeneral(const CompiledExpr& e, double& result);
+int32_t TruncateToInt32(double x);
+
+[[gnu::always_inline]] inline double Binary(char op, double a, double b) {
+  switch (op) {
+    case '+':
+      return a + b;
+    case '-':
+      return a - b;
+    case '*':
+      return a * b;
+    case '/':
+      return a / b;
+    case '%':
+      return a - TruncateToInt32(a / b) * b;
+    case '^':
+      return powf(static_cast<float>(a), static_cast<float>(b));
+    case '<':
+      return a < b;
+    case '>':
+      return a > b;
+    case '=':
+      return a == b;
+    case 'N':
+      return a != b;
+    case 'L':
+      return a <= b;
+    default:
+      return a >= b;
+  }
+}
+
+// The element's value, or false when the walk must report the subscripts.
+inline bool Element(const Value& var, const double* subs, int n, double& out) {
+  const ArrayData* a = var.array.get();
+  if (!var.isArray || !a || a->rank != n) return false;
+  int64_t index = 0;
+  for (int j = 0; j < n; ++j) {
+    int32_t k = TruncateToInt32(subs[j]);
+    if (k < 1 || k > a->dims[j]) return false;
+    index = index * a->dims[j] + (k - 1);
+  }
+  out = a->numbers[static_cast<size_t>(index)];
+  return true;
+}
+
+inline bool Plain(const ExprOp& op, double& out) {
+  if (op.code == kNum) {
+    out = op.number;
+    return true;
+  }
+  out = op.var->number;
+  return !op.var->isArray;
+}
+
+// The small shapes inline, the rest through the general loop.
+[[gnu::always_inline]] inline bool RunCompiled(const CompiledExpr& e, double& result) {
+  const ExprOp* ops = e.ops.data();
+  if (e.shape == kSingle) return Plain(ops[0], result);
+  if (e.shape == kPair) {
+    double a, b;
+    if (!Plain(ops[0], a) || !Plain(ops[1], b)) return false;
+    result = Binary(ops[2].op, a, b);
+    return true;
+  }
+  return RunGeneral(e, result);
+}
 
 // Evaluates the expression starting at the next token from its compiled form, compiling it on
 // first use. True with the result set and the cursor where the token walk would leave it; false

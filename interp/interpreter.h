@@ -37,6 +37,9 @@ struct Interpreter {
   std::unordered_map<uint32_t, int32_t> labelIndex;
   char drive = 'A';
   bool rawLoad = false;
+  // Counts changes of the program list, its levels and labels: decoded plans of an older one are
+  // decoded again (their jump targets may have moved).
+  uint32_t programGeneration = 1;
 
   // Variables, and the compiled forms of the expressions that read them
   Variables variables;

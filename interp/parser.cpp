@@ -55,6 +55,7 @@ void ParseTextToCommands(Interpreter& interp, std::string_view text) {
 }
 
 void ComputeLevels(Interpreter& interp) {
+  ++interp.programGeneration;
   if (interp.rawLoad) return;
   struct Block {
     int32_t kind, level;
@@ -115,6 +116,7 @@ void Rebuild(Interpreter& interp) {
 }
 
 void ScanLabels(Interpreter& interp) {
+  ++interp.programGeneration;
   interp.labels.Clear();
   interp.labelIndex.clear();
   for (int32_t i = 0; i < interp.commands.Count(); ++i) {
@@ -151,6 +153,7 @@ int32_t FindLabel(const Interpreter& interp, const char* text, uint32_t hash) {
 }
 
 void ClearProgram(Interpreter& interp) {
+  ++interp.programGeneration;
   interp.commands.Clear();
   interp.current = nullptr;
   interp.peerWait = false;
@@ -179,6 +182,7 @@ void EnterNumberedLine(Interpreter& interp, Command&& command) {
   }
   // Removing or inserting moves commands in memory: current must not point at a moved one.
   interp.current = nullptr;
+  ++interp.programGeneration;
   if (command.tokens.Count() > 1) {
     int32_t at = insertAt >= 0 ? insertAt : numbered ? 0 : interp.commands.Count();
     *interp.commands.InsertAt(at) = std::move(command);

@@ -1,0 +1,183 @@
+// Decoding a program command into its plan. Only exact, error-free shapes are decoded; the
+// executor keeps every other form, with all of its errors.
+#include "interp/plan.h"
+
+#include "interp/blocks.h"
+#include "interp/interpreter.h"
+#include "interp/parser.h"
+#include "interp/plan_run.h"
+#include "interp/variables.h"
+
+namespace {
+
+bool IsPunct(const Token& t, char c) {
+  return t.type == kPunctuation && t.text.size() == 1 && t.text[0] == c;
+}
+
+bool IsKeyword(const Token& t, int32_t id) {
+  return t.type == kKeyword && t.keywordId == id;
+}
+
+// A numeric name (not "NAME$", not a label "NAME:").
+bool IsNumberName(const Token& t) {
+  return t.type == kName && !t.text.empty() && t.text.back() != '$' && t.text.back() != ':';
+}
+
+class Decoder {
+ public:
+  Decoder(Interpreter& in, Command& command, int32_t index)
+      : in_(in), c_(command), p_(command.plan), t_(command.tokens), index_(index) {
+    // After a line-number label the statement starts at the next token.
+    first_ = !t_.Empty() && IsKeyword(t_[0], kIdLabel) ? 1 : 0;
+  }
+
+  PlanKind Decode() {
+    if (t_.Count() <= first_) return kPlanNone;
+    switch (c_.id) {
+      case kIdAssign:
+      case kIdLet:
+        return Assignment();
+      case kIdIf:
+        return If();
+      case kIdElse:
+        return Jump(FindElseOrEnd(in_, index_));
+      case kIdWhile:
+        return While();
+      case kIdWend:
+        return OnlyKeyword() ? Jump(FindWhile(in_, index_)) : kPlanNone;
+      case kIdGoto:
+      case kIdGosub:
+        return Label();
+      case kIdReturn:
+        return OnlyKeyword() ? kPlanReturn : kPlanNone;
+      case kIdFor:
+        return For();
+      case kIdNext:
+        return Next();
+      default:
+        return kPlanNone;
+    }
+  }
+
+ private:
+  int32_t Count() const { return t_.Count(); }
+
+  // Compiles the expression at start into e; true when it is usable and ends at token end.
+  bool Expression(int32_t start, CompiledExpr& e, int32_t end) {
+    if (start >= Count()) return false;
+    CompileExpression(in_, t_, start, e);
+    return e.usable && e.endIndex == end;
+  }
+  // The same, ending at the first token from start on that satisfies stop (or the statement's end).
+  template <typename Stop>
+  bool ExpressionUntil(int32_t start, CompiledExpr& e, Stop stop, int32_t& end) {
+    if (start >= Count()) return false;
+    CompileExpression(in_, t_, start, e);
+    end = e.endIndex;
+    return e.usable && (end == Count() || stop(t_[end]));
+  }
+
+  bool OnlyKeyword() const { return Count() == first_ + 1; }
+
+  PlanKind Jump(int32_t target) {
+    if (target < 0) return kPlanNone;
+    p_.target = target;
+    return kPlanJump;
+  }
+
+  PlanKind Assignment() {
+    int32_t i = first_;
+    if (IsKeyword(t_[i], kIdLet)) ++i;
+    if (i + 2 >= Count() || !IsNumberName(t_[i])) return kPlanNone;
+    Value* var = FindVariable(in_, t_[i].text.c_str(), t_[i].hash, true);
+    p_.var = var;
+    if (IsPunct(t_[i + 1], '=')) return Expression(i + 2, p_.expr, Count()) ? kPlanSetNumber : kPlanNone;
+    if (!IsPunct(t_[i + 1], '(')) return kPlanNone;
+    int32_t at = i + 2;
+    for (;;) {
+      if (p_.more.size() == 4) return kPlanNone;
+      int32_t end;
+      CompiledExpr& sub = p_.more.emplace_back();
+      auto separator = [](const Token& t) { return IsPunct(t, ',') || IsPunct(t, ')'); };
+      if (!ExpressionUntil(at, sub, separator, end) || end == Count()) return kPlanNone;
+      at = end + 1;
+      if (IsPunct(t_[end], ')')) break;
+    }
+    if (at >= Count() || !IsPunct(t_[at], '=')) return kPlanNone;
+    return Expression(at + 1, p_.expr, Count()) ? kPlanSetElement : kPlanNone;
+  }
+
+  PlanKind If() {
+    int32_t then = Count() - 1;
+    if (!IsKeyword(t_[then], kIdThen) || !Expression(first_ + 1, p_.expr, then)) return kPlanNone;
+    p_.target = FindElseOrEnd(in_, index_);
+    return p_.target < 0 ? kPlanNone : kPlanIf;
+  }
+
+  PlanKind While() {
+    if (!Expression(first_ + 1, p_.expr, Count())) return kPlanNone;
+    int32_t wend = FindWend(in_, index_);
+    if (wend < 0) return kPlanNone;
+    p_.target = wend + 1;
+    return kPlanWhile;
+  }
+
+  PlanKind Label() {
+    if (Count() != first_ + 2) return kPlanNone;
+    const Token& name = t_[first_ + 1];
+    p_.target = FindLabel(in_, name.text.c_str(), name.hash);
+    if (p_.target < 0) return kPlanNone;
+    return c_.id == kIdGoto ? kPlanJump : kPlanGosub;
+  }
+
+  PlanKind For() {
+    int32_t i = first_ + 1;
+    if (i + 2 >= Count() || !IsNumberName(t_[i]) || !IsPunct(t_[i + 1], '=')) return kPlanNone;
+    p_.var = FindVariable(in_, t_[i].text.c_str(), t_[i].hash, true);
+    p_.varKey = t_[i].hash;
+    int32_t to;
+    auto atTo = [](const Token& t) { return IsKeyword(t, kIdTo); };
+    if (!ExpressionUntil(i + 2, p_.expr, atTo, to) || to == Count()) return kPlanNone;
+    int32_t end;
+    auto atStep = [](const Token& t) { return IsKeyword(t, kIdStep); };
+    if (!ExpressionUntil(to + 1, p_.more.emplace_back(), atStep, end)) return kPlanNone;
+    if (end < Count() && !Expression(end + 1, p_.more.emplace_back(), Count())) return kPlanNone;
+    int32_t next = FindForEnd(in_, index_);
+    if (next < 0 || in_.commands[next].id != kIdNext) return kPlanNone;
+    p_.target = next + 1;
+    return kPlanFor;
+  }
+
+  PlanKind Next() {
+    if (OnlyKeyword()) return kPlanNext;
+    if (Count() != first_ + 2 || t_[first_ + 1].type != kName) return kPlanNone;
+    // NEXT with a name that is no variable yet is an error the executor reports.
+    const Token& name = t_[first_ + 1];
+    Value* var = LookUpVariable(in_.variables, name.hash);
+    if (!var) return kPlanNone;
+    p_.var = var;
+    p_.varKey = var->nameHash;
+    return kPlanNext;
+  }
+
+  Interpreter& in_;
+  Command& c_;
+  Plan& p_;
+  const DaArray<Token>& t_;
+  int32_t index_;
+  int32_t first_ = 0;
+};
+
+}  // namespace
+
+void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
+  Plan& plan = command.plan;
+  plan.kind = kPlanNone;
+  plan.target = -1;
+  plan.var = nullptr;
+  plan.varKey = 0;
+  plan.more.clear();
+  plan.kind = Decoder(interp, command, index).Decode();
+  plan.programGeneration = interp.programGeneration;
+  plan.variableGeneration = interp.variables.generation;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Statements decoded once for the run loop. The first time a program command runs after the
+// program or the variables changed, the common shapes of the busiest statements (a number
+// assignment, IF/ELSE/WHILE/WEND/FOR/NEXT, GOTO/GOSUB/RETURN) are decoded into a plan: the target
+// variable, compiled expressions and the jump targets the executors would search for. The run loop
+// runs a plan instead of the executor when it can finish the statement without an error; anything
+// unusual leaves the statement untouched for its executor, which then reports what it always did.
+
+#include <cstdint>
+#include <vector>
+
+#include "interp/expr_cache.h"
+
+enum PlanKind : uint8_t {
+  kPlanNone,        // always run by the executor
+  kPlanSetNumber,   // NAME = expression
+  kPlanSetElement,  // NAME(subscripts) = expression
+  kPlanIf,          // IF condition THEN, nothing after THEN
+  kPlanWhile,       // WHILE condition
+  kPlanJump,        // ELSE, WEND, GOTO label
+  kPlanGosub,       // GOSUB label
+  kPlanReturn,      // RETURN
+  kPlanFor,         // FOR NAME = start TO limit [STEP step]
+  kPlanNext,        // NEXT [NAME]
+};
+
+struct Plan {
+  uint32_t programGeneration = 0;   // 0: never decoded
+  uint32_t variableGeneration = 0;  // the variable pointers below belong to it
+  uint8_t kind = kPlanNone;
+  int32_t target = -1;             // jump target; for IF and WHILE where a false condition goes
+  uint32_t varKey = 0;             // NEXT NAME: the variable's name hash
+  Value* var = nullptr;            // the assigned, loop or named variable
+  CompiledExpr expr;               // the value, condition or FOR start
+  std::vector<CompiledExpr> more;  // subscripts of an element; FOR's limit and step
+};

@@ -1,0 +1,120 @@
+#pragma once
+// Running a decoded plan, inlined into the run loop. A plan either finishes its statement exactly
+// as the executor would, or changes nothing and leaves the statement to the executor.
+
+#include "interp/interpreter.h"
+#include "interp/plan.h"
+#include "interp/variables.h"
+
+// Decodes command (at index in the program list) into command.plan.
+void DecodePlan(Interpreter& interp, Command& command, int32_t index);
+
+namespace plan_detail {
+
+[[gnu::always_inline]] inline bool SetElement(const Plan& p, double value) {
+  const Value& var = *p.var;
+  ArrayData* a = var.array.get();
+  int n = static_cast<int>(p.more.size());
+  if (!var.isArray || !a || a->rank != n) return false;
+  int64_t index = 0;
+  for (int j = 0; j < n; ++j) {
+    double sub;
+    if (!RunCompiled(p.more[static_cast<size_t>(j)], sub)) return false;
+    int32_t k = TruncateToInt32(sub);
+    if (k < 1 || k > a->dims[j]) return false;
+    index = index * a->dims[j] + (k - 1);
+  }
+  a->numbers[static_cast<size_t>(index)] = value;
+  return true;
+}
+
+// FOR: the loop variable takes the start before the limit and step are read (they may use it);
+// when the statement cannot finish here the variable gets its old value back.
+[[gnu::always_inline]] inline bool For(Interpreter& in, const Plan& p) {
+  Value& var = *p.var;
+  double start, limit, step = 1.0;
+  if (var.isArray || in.forDepth >= kMaxFor || !RunCompiled(p.expr, start)) return false;
+  double old = var.number;
+  var.number = start;
+  if (!RunCompiled(p.more[0], limit) || (p.more.size() > 1 && !RunCompiled(p.more[1], step))) {
+    var.number = old;
+    return false;
+  }
+  ForFrame frame{p.varKey, static_cast<float>(limit), static_cast<float>(step), in.nextIndex};
+  double current = var.number;
+  if ((frame.step > 0 && frame.limit < current) || (frame.step < 0 && current < frame.limit)) {
+    in.nextIndex = p.target;
+    return true;
+  }
+  in.forStack[in.forDepth++] = frame;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool Next(Interpreter& in, const Plan& p) {
+  if (in.forDepth == 0) return false;
+  const ForFrame& frame = in.forStack[in.forDepth - 1];
+  Value* var = p.var;
+  if (var) {
+    if (p.varKey != frame.varKey) return false;
+  } else {
+    var = LookUpVariable(in.variables, frame.varKey);
+    if (!var) return false;
+  }
+  var->number += frame.step;
+  double v = var->number;
+  if ((frame.step > 0 && v > frame.limit) || (frame.step < 0 && v < frame.limit))
+    --in.forDepth;
+  else
+    in.nextIndex = frame.returnIndex;
+  return true;
+}
+
+}  // namespace plan_detail
+
+// Runs command's plan, decoding it first when the program or the variables changed since. False
+// when the executor has to run the statement (nothing has been changed then).
+[[gnu::always_inline]] inline bool RunPlan(Interpreter& in, Command& command, int32_t index) {
+  Plan& p = command.plan;
+  if (p.programGeneration != in.programGeneration || p.variableGeneration != in.variables.generation)
+      [[unlikely]]
+    DecodePlan(in, command, index);
+  if (p.kind == kPlanNone || in.pendingInput) return false;
+  double value;
+  switch (p.kind) {
+    case kPlanSetNumber:
+      if (p.var->isArray || !RunCompiled(p.expr, value)) return false;
+      p.var->number = value;
+      break;
+    case kPlanSetElement:
+      if (!RunCompiled(p.expr, value) || !plan_detail::SetElement(p, value)) return false;
+      break;
+    case kPlanIf:
+    case kPlanWhile:
+      if (!RunCompiled(p.expr, value)) return false;
+      if (value == 0.0) in.nextIndex = p.target;
+      break;
+    case kPlanJump:
+      in.nextIndex = p.target;
+      break;
+    case kPlanGosub:
+      if (in.gosubDepth >= kGosubSlots - 1) return false;
+      in.gosubStack[in.gosubDepth++] = in.nextIndex;
+      in.nextIndex = p.target;
+      break;
+    case kPlanReturn:
+      if (in.gosubDepth == 0) return false;
+      in.nextIndex = in.gosubStack[--in.gosubDepth];
+      break;
+    case kPlanFor:
+      if (!plan_detail::For(in, p)) return false;
+      break;
+    case kPlanNext:
+      if (!plan_detail::Next(in, p)) return false;
+      break;
+    default:
+      return false;
+  }
+  in.errorCode = 0;
+  in.current = &command;
+  return true;
+}
