@@ -47,7 +47,7 @@ void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double
 
 // Sets the drawing colour on the layer's context; false when there is no layer.
 bool TTYView::BeginDraw() {
-  if (!bitmap_.context) return false;
+  if (!HasLayer()) return false;
   cairo_set_source_rgba(bitmap_.context, drawColor_.r, drawColor_.g, drawColor_.b, drawColor_.a);
   return true;
 }
@@ -83,15 +83,25 @@ void TTYView::ResetGfxColors() {
   SetDrawTextFont("American Typewriter", 2, 16);
 }
 
-void TTYView::ClearGfx() {
-  if (!bitmap_.context) return;
+void TTYView::PaintBackground() {
   cairo_t* cr = bitmap_.context;
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr, backColor_.r, backColor_.g, backColor_.b, 1);
   cairo_paint(cr);
   cairo_restore(cr);
-  RedrawRect(DaRect{0, 0, static_cast<float>(bitmap_.width), static_cast<float>(bitmap_.height)}, true, true);
+}
+
+void TTYView::ClearGfx() {
+  // A layer not made yet is painted in the background colour when it is made.
+  if (!bitmap_.context && !layerWanted_) return;
+  int w = bitmap_.width, h = bitmap_.height;
+  if (bitmap_.context) {
+    PaintBackground();
+  } else {
+    LayerSize(w, h);
+  }
+  RedrawRect(DaRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, true, true);
 }
 
 void TTYView::DrawPoint(float x, float y, float size) {
@@ -193,7 +203,7 @@ void TTYView::DrawEllipse(float x1, float y1, float x2, float y2, float width) {
 void TTYView::DrawShape(int n, const float* xs, const float* ys, float width) {
   double s = Scale();
   double w = width * s;
-  if (n < 1 || !Near(w) || !bitmap_.context) return;
+  if (n < 1 || !Near(w) || !HasLayer()) return;
   for (int i = 0; i < n; ++i) {
     if (!AllNear(xs[i] * s, ys[i] * s)) return;
   }
@@ -224,7 +234,7 @@ void TTYView::DrawShape(int n, const float* xs, const float* ys, float width) {
 
 void TTYView::DrawPieChart(int x, int y, int r, int n, const float* percentages, const float* rs,
                            const float* gs, const float* bs) {
-  if (!bitmap_.context) return;
+  if (!HasLayer()) return;
   double s = Scale();
   double cx = std::trunc(x * s), cy = std::trunc(y * s), radius = std::trunc(r * s);
   if (!AllNear(cx, cy, radius)) return;
@@ -289,14 +299,14 @@ void TTYView::DrawText(std::string_view text, float x1, float y1, float x2, floa
 void TTYView::ReadPixel(float x, float y, int& r, int& g, int& b) {
   r = g = b = 0;
   double px = x * Scale(), py = y * Scale();
-  if (!DaBitmapIsValid(bitmap_) || !(px >= 0 && px < bitmap_.width && py >= 0 && py < bitmap_.height)) return;
+  if (!HasLayer() || !(px >= 0 && px < bitmap_.width && py >= 0 && py < bitmap_.height)) return;
   // Memory row 0 is the top of the canvas.
   DaPixel p = DaBitmapGetPixel(bitmap_, static_cast<int32_t>(px), static_cast<int32_t>(py));
   r = p.r, g = p.g, b = p.b;
 }
 
 void TTYView::DrawImage(DaBitmap& image, float imageScale, float x, float y, float scale, float angle) {
-  if (!bitmap_.context || !image.surface) return;
+  if (!image.surface || !HasLayer()) return;
   double s = Scale();
   double px = x * s, py = y * s, ps = scale * s;
   if (!(imageScale > 0)) imageScale = 1;
@@ -327,7 +337,7 @@ void TTYView::DrawImage(DaBitmap& image, float imageScale, float x, float y, flo
 
 bool TTYView::CreateBitmapSubImage(float x, float y, float width, float height, DaBitmap& image,
                                    float& imageScale) {
-  if (!DaBitmapIsValid(bitmap_)) return false;
+  if (!HasLayer()) return false;
   // Captured in layer pixels so that a RETINA capture keeps its detail; the image remembers the
   // scale so that its size in points is the rectangle's.
   double s = Scale();

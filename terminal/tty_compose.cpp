@@ -10,22 +10,38 @@
 #include "interp/interpreter.h"
 #include "terminal/tty_view.h"
 
+void TTYView::LayerSize(int& w, int& h) const {
+  float s = Scale();
+  w = std::max(1, static_cast<int>(width_ * s));
+  h = std::max(1, static_cast<int>(height_ * s));
+}
+
+// Makes the layer a redraw asked for, painted in the background colour (the redraw already
+// reported the whole layer changed); false without a layer.
+bool TTYView::HasLayer() {
+  if (bitmap_.context || !layerWanted_) return bitmap_.context != nullptr;
+  layerWanted_ = false;
+  DaAsyncMutexGuard guard(&DaGlobalMutex());
+  int w, h;
+  LayerSize(w, h);
+  try {
+    // ClearGfx paints every pixel next, so the block need not be zeroed first.
+    DaBitmapCreate(bitmap_, w, h, kDaBitmapNoClear);
+  } catch (const DaError& error) {
+    DaLog("TTYView.Redraw: no graphics layer of %dx%d pixels: %s", w, h, error.Format().c_str());
+    return false;
+  }
+  PaintBackground();
+  return true;
+}
+
 void TTYView::Redraw(cairo_t* target) {
   if (!font_.IsSet()) Init();
-  if (!DaBitmapIsValid(bitmap_)) {
-    DaAsyncMutexGuard guard(&DaGlobalMutex());
-    float s = Scale();
-    int w = std::max(1, static_cast<int>(width_ * s)), h = std::max(1, static_cast<int>(height_ * s));
-    try {
-      // ClearGfx paints every pixel next, so the block need not be zeroed first.
-      DaBitmapCreate(bitmap_, w, h, kDaBitmapNoClear);
-    } catch (const DaError& error) {
-      DaLog("TTYView.Redraw: no graphics layer of %dx%d pixels: %s", w, h, error.Format().c_str());
-      return;
-    }
+  if (!DaBitmapIsValid(bitmap_) && !layerWanted_) {
+    layerWanted_ = true;
     ClearGfx();
   }
-  if (!target) return;
+  if (!target || !HasLayer()) return;
   cairo_save(target);
   cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
   DaBitmapDrawInRect(bitmap_, target, DaRect{0, 0, width_, height_}, 1);
@@ -75,7 +91,7 @@ void TTYView::DrawTTY(cairo_t* context, float scale) {
 
 bool TTYView::ComposeScreen(DaBitmap& out) {
   Redraw();
-  if (!DaBitmapIsValid(bitmap_)) return false;
+  if (!HasLayer()) return false;
   DaBitmapCreate(out, bitmap_.width, bitmap_.height, 0);
   cairo_save(out.context);
   cairo_set_operator(out.context, CAIRO_OPERATOR_SOURCE);

@@ -81,6 +81,7 @@ void TTYView::Init() {
     ResetColors();
   }
   if (DaBitmapIsValid(bitmap_)) DaBitmapRelease(bitmap_);
+  layerWanted_ = false;  // the next redraw asks for a layer at the new scale
 }
 
 // The metrics that need the font itself: line height, and from it how many lines fit.
@@ -255,7 +256,7 @@ void TTYView::CopyToClipboard(bool graphics) {
   Settle();
   if (graphics) {
     DaBitmap copy;
-    if (!DaBitmapIsValid(bitmap_)) return;
+    if (!HasLayer()) return;
     DaBitmapCreate(copy, bitmap_.width, bitmap_.height, 0);
     DaBitmapDrawAt(bitmap_, copy.context, 0, 0, 1);
     host_->SetClipboardImage(copy);

@@ -102,16 +102,17 @@ class TTYView : public View {
   float DrawTextHeight() const { return drawTextHeight_; }
 
   // Sprites and pixels (tty_canvas.cpp)
-  int LayerWidth() const override { return bitmap_.width; }
-  int LayerHeight() const override { return bitmap_.height; }
+  int LayerWidth() const override { return WithLayer().bitmap_.width; }
+  int LayerHeight() const override { return WithLayer().bitmap_.height; }
   void ReadPixel(float x, float y, int& r, int& g, int& b) override;
   void DrawImage(DaBitmap& image, float imageScale, float x, float y, float scale, float angle) override;
   bool CreateBitmapSubImage(float x, float y, float width, float height, DaBitmap& image,
                             float& imageScale) override;
   void RedisplayRect(const DaRect& rect) override;
 
-  // Composition (tty_compose.cpp). Redraw is the platform's redraw callback: it creates the layer
-  // when there is none and, given a target, paints the layer and the text into it.
+  // Composition (tty_compose.cpp). Redraw is the platform's redraw callback: it asks for the layer
+  // when there is none (it is made on its first use: a run that never draws never pays for its
+  // pixels) and, given a target, paints the layer and the text into it.
   void Redraw(cairo_t* target = nullptr);
   void DrawTTY(cairo_t* context, float scale);
   // The composed screen at layer size (layer, then the text at the display scale), upright.
@@ -120,7 +121,10 @@ class TTYView : public View {
   // The screenshot button: the next Redraw puts the composed screen on the clipboard and tells
   // the host, which offers to save it.
   void TakeScreenshot() { screenshotPending_ = true; }
-  DaBitmap& Layer() { return bitmap_; }
+  DaBitmap& Layer() {
+    HasLayer();
+    return bitmap_;
+  }
 
   // Touches (tty_touch.cpp)
   void TouchesBegan(const TouchPoint* touches, int n);
@@ -153,6 +157,13 @@ class TTYView : public View {
   void StrokeOrFill(float width);
   void ReportGfx(double x, double y, double w, double h);
   bool BeginDraw();
+  bool HasLayer();
+  const TTYView& WithLayer() const {
+    const_cast<TTYView*>(this)->HasLayer();
+    return *this;
+  }
+  void LayerSize(int& w, int& h) const;
+  void PaintBackground();
   void PublishTouches(int count);
 
   Interpreter& interp_;
@@ -192,6 +203,7 @@ class TTYView : public View {
 
   // Graphics layer
   DaBitmap bitmap_;
+  bool layerWanted_ = false;  // a redraw asked for the layer; it is made on first use
   Rgba drawColor_{1, 1, 0, 1};
   TextFont drawTextFont_;
   char drawTextFontName_[64] = "American Typewriter";

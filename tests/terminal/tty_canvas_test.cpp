@@ -215,6 +215,21 @@ TEST_F(TtyCanvas, RetinaDoublesThePixelsNotThePoints) {
   EXPECT_EQ(Rgb(10, 10), "255,0,0");
 }
 
+TEST_F(TtyCanvas, TheLayerIsMadeOnFirstUseAfterARedrawAskedForIt) {
+  view.SetBkColor(0, 0, 255);  // before anything drew: the layer is made in this colour
+  view.SetColor(255, 0, 0, 1);
+  view.DrawPoint(10, 10, 4);
+  EXPECT_EQ(Rgb(10, 10), "255,0,0");
+  EXPECT_EQ(Rgb(100, 100), "0,0,255");
+  interp.gfx.displayScale = 2;
+  view.Init();  // RETINA drops the layer: until the next redraw nothing draws
+  view.DrawPoint(10, 10, 4);
+  EXPECT_EQ(view.LayerWidth(), 0);
+  view.Redraw();
+  EXPECT_EQ(view.LayerWidth(), 400);
+  EXPECT_EQ(Rgb(10, 10), "0,0,255");
+}
+
 // Composed screens against golden images: small per-pixel differences are allowed (antialiasing
 // is not fixed), and a few pixels may differ more.
 void CompareGolden(TTYView& view, const char* name) {
