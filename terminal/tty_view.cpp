@@ -18,6 +18,11 @@ bool g_bannerPrinted = false;
 // Deferred prints beyond this many bytes wait for the fonts and are laid out.
 constexpr size_t kPendingTextMax = 1 << 16;
 
+// A fresh input field goes on a new line after a last line longer than this.
+size_t InputLimit() {
+  return Device().isTablet ? 50 : 30;
+}
+
 // Copies at most max bytes, never ending inside a UTF-8 sequence.
 void CopyWhole(char* out, std::string_view text, size_t max) {
   size_t n = std::min(text.size(), max);
@@ -97,12 +102,16 @@ void TTYView::Settle() {
   deferring_ = false;
   if (font_.IsSet()) MeasureFont();
   size_t start = 0;
-  for (size_t end : pendingEnds_) {
-    LayOut(std::string_view(pendingText_).substr(start, end - start));
-    start = end;
+  for (const PendingStep& step : pending_) {
+    if (step.input) {
+      PlaceField(step.numeric, false);
+    } else {
+      LayOut(std::string_view(pendingText_).substr(start, step.end - start));
+    }
+    start = step.end;
   }
   pendingText_ = std::string();
-  pendingEnds_.Clear();
+  pending_.Clear();
 }
 
 void TTYView::DidChangeOrientation(float width, float height) {
@@ -141,7 +150,7 @@ void TTYView::Print(std::string_view text) {
   if (deferring_) {
     if (!FontsReady() && pendingText_.size() + text.size() <= kPendingTextMax) {
       pendingText_.append(text);
-      *pendingEnds_.Append() = pendingText_.size();
+      pending_.Append()->end = pendingText_.size();
       return;
     }
     Settle();
@@ -202,7 +211,7 @@ void TTYView::LayOut(std::string_view text) {
 
 void TTYView::ClearTTY() {
   pendingText_.clear();  // deferred prints would be cleared away with their lines
-  pendingEnds_.Clear();
+  pending_.Clear();
   lines_.Clear();
   top_ = 0;
   widthCacheLine_ = -1;
@@ -286,25 +295,57 @@ void TTYView::OpenField(const DaRect& frame, std::string_view text, bool numeric
 }
 
 void TTYView::Input(bool numeric) {
+  if (deferring_ && DeferInput(numeric)) return;
   Settle();
   if (!font_.IsSet()) Init();
-  if (LineCount() == 0) AddLine(-1);
   isInputing_ = true;
   inputLine_ = -1;
-  size_t limit = Device().isTablet ? 50 : 30;
+  PlaceField(numeric, true);
+}
+
+// While layout waits for the fonts, a field after a last line no longer than the limit opens at
+// once and is placed with the deferred text: wrapping only shortens lines, so that line will not
+// need breaking either.
+bool TTYView::DeferInput(bool numeric) {
+  if (FontsReady() || !font_.IsSet()) return false;
+  size_t lastBreak = pendingText_.rfind('\n');
+  size_t tail = pendingText_.size() - (lastBreak == std::string::npos ? 0 : lastBreak + 1);
+  int laidOut = lines_.Count() - top_;
+  if (lastBreak == std::string::npos && laidOut > 0) tail += strlen(lines_[top_ + laidOut - 1].text);
+  if (tail > InputLimit()) return false;
+  isInputing_ = true;
+  inputLine_ = -1;
+  *pending_.Append() = PendingStep{pendingText_.size(), true, numeric};
+  OpenField(DaRect{}, "", numeric);
+  return true;
+}
+
+// A fresh field after the last line, or on a new line when that one is long; tellHost false
+// places a field opened earlier (its text may have been typed and committed since).
+void TTYView::PlaceField(bool numeric, bool tellHost) {
+  if (LineCount() == 0) AddLine(-1);
   int row = LineCount() - 1;
   float x = static_cast<float>(edge_) + LineWidth(row);
   bool useKeyboardRow =
       keyboardLineIndex_ >= 0 && keyboardLineIndex_ < LineCount() && !Device().hardwareKeyboard;
   if (useKeyboardRow) row = keyboardLineIndex_;
-  if (strlen(Row(LineCount() - 1).text) > limit) {
-    Print("\n");
+  if (strlen(Row(LineCount() - 1).text) > InputLimit()) {
+    if (tellHost) {
+      Print("\n");
+    } else {
+      LayOut("\n");
+    }
     row = useKeyboardRow ? row + 1 : LineCount() - 1;
     x = static_cast<float>(edge_);
   }
   float fx = x + static_cast<float>(boxSize_);
   float fy = static_cast<float>(lineHeight_ * row + edge_);
-  OpenField(DaRect{fx, fy, width_ - fx, static_cast<float>(lineHeight_ + 4)}, "", numeric);
+  DaRect frame{fx, fy, width_ - fx, static_cast<float>(lineHeight_ + 4)};
+  if (tellHost) {
+    OpenField(frame, "", numeric);
+  } else {
+    fieldFrame_ = frame;
+  }
 }
 
 void TTYView::Input2() {

@@ -53,7 +53,9 @@ class TTYView : public View {
   void SetBannerEnabled(bool on) { bannerEnabled_ = on; }
   // Until the fonts are ready (FontsReady), printed text is kept and laid out into lines when they
   // are, or as soon as anything looks at the lines: a text-only run may end without ever waiting
-  // for the font configuration. Call before Init.
+  // for the font configuration. An input field opened after a short last line is placed then too,
+  // so the host is told of it with an empty frame: for hosts that show no field (the command
+  // line). Call before Init.
   void DeferLayout() { deferring_ = true; }
 
   // Input line
@@ -62,7 +64,7 @@ class TTYView : public View {
   bool IsInputing() const override { return isInputing_; }
   const char* GetInput() const override { return input_; }
   void AbortInput(bool commit) override;
-  int InputLine() const override { return Settled().inputLine_; }
+  int InputLine() const override { return inputLine_; }  // -1 all the while layout is deferred
   void SetInputLine(int line) {
     Settle();
     inputLine_ = line;
@@ -70,7 +72,7 @@ class TTYView : public View {
   // The open field's text, as typed so far; the host sets it before committing.
   void SetFieldText(std::string_view text) { fieldText_.assign(text); }
   const std::string& FieldText() const { return fieldText_; }
-  const DaRect& FieldFrame() const { return fieldFrame_; }
+  const DaRect& FieldFrame() const { return Settled().fieldFrame_; }
   void LeftKey();
   void RightKey() { fieldText_.clear(); }
   void UpKey();
@@ -139,6 +141,8 @@ class TTYView : public View {
 
  private:
   void LayOut(std::string_view text);
+  bool DeferInput(bool numeric);
+  void PlaceField(bool numeric, bool tellHost);
   void MeasureFont();
   void Settle();
   const TTYView& Settled() const {
@@ -188,10 +192,15 @@ class TTYView : public View {
   bool isInputing_ = false;
   bool bannerEnabled_ = true;
   TextFont font_;
-  // Deferred layout: the texts of the prints not laid out yet, and where each one ends.
+  // Deferred layout: the texts of the prints not laid out yet, each one's end, and the input fields
+  // opened between them (placed after the text before them).
+  struct PendingStep {
+    size_t end = 0;
+    bool input = false, numeric = false;
+  };
   bool deferring_ = false;
   std::string pendingText_;
-  DaArray<size_t> pendingEnds_{8};
+  DaArray<PendingStep> pending_{8};
   Rgba textColor_{0, 1, 0, 1};
   Rgba backColor_{0, 0, 0, 1};
 

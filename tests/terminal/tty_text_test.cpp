@@ -219,9 +219,9 @@ TEST_F(TtyText, TouchesArePublishedInTruncatedPoints) {
 }
 
 // A view that lays out its prints only when the fonts are ready or someone looks must end up with
-// the same lines as one that lays them out at once. The fonts never report ready here (no warm-up),
-// so every print waits until the view is looked at.
-TEST(TtyDeferred, EndsWithTheSameLinesAsAnEagerView) {
+// the same lines, field and echoed text as one that lays them out at once. The fonts never report
+// ready here (no warm-up), so everything waits until the view is looked at.
+TEST(TtyDeferred, EndsLikeAnEagerView) {
   std::string accents;
   for (int i = 0; i < 200; ++i)
     accents += "\xC3\xA9\xE2\x82\xAC";  // wraps, and a split print ends inside a character
@@ -230,18 +230,20 @@ TEST(TtyDeferred, EndsWithTheSameLinesAsAnEagerView) {
     many += "row " + std::to_string(i) + "\n";  // beyond the deferred bytes' bound: laid out on the way
   struct Case {
     const char* name;
-    std::vector<std::string> prints;  // "<clear>" clears the terminal
-    bool input;                       // open the input field at the end
+    std::vector<std::string> prints;  // "<clear>" clears the terminal, "<input>" answers a field
   } cases[] = {
-      {"split character", {accents.substr(0, 6), accents.substr(6), "\nend"}, false},
-      {"scrolling", {many, "tail"}, false},
-      {"clear between", {"gone\n", "<clear>", "kept\n", "prompt? "}, true},
-      {"prompt", {"Name? "}, true},
+      {"split character", {accents.substr(0, 6), accents.substr(6), "\nend"}},
+      {"scrolling", {many, "tail"}},
+      {"clear between", {"gone\n", "<clear>", "kept\n", "prompt? ", "<input>"}},
+      {"prompt and answer", {"Name? ", "<input>", "Ann\n", "Hello Ann\n", "Age? ", "<input>"}},
+      {"long line before a field", {std::string(40, 'a'), "<input>", "x\n"}},
+      {"field after wrapped text", {accents, "<input>"}},
   };
   FillDeviceRecord(320, 480, 2, false);
   for (const Case& c : cases) {
     Interpreter eagerInterp, deferredInterp;
-    TTYView eager(eagerInterp, nullptr, 320, 480), deferred(deferredInterp, nullptr, 320, 480);
+    RecordingHost eagerHost, deferredHost;
+    TTYView eager(eagerInterp, &eagerHost, 320, 480), deferred(deferredInterp, &deferredHost, 320, 480);
     deferred.DeferLayout();
     for (TTYView* view : {&eager, &deferred}) {
       view->SetBannerEnabled(false);
@@ -249,12 +251,19 @@ TEST(TtyDeferred, EndsWithTheSameLinesAsAnEagerView) {
       for (const std::string& text : c.prints) {
         if (text == "<clear>") {
           view->ClearTTY();
+        } else if (text == "<input>") {
+          view->Input(false);
+          EXPECT_EQ(view->InputLine(), -1) << c.name;
+          view->SetFieldText("typed");
+          view->AbortInput(true);
         } else {
           view->Print(text);
         }
       }
-      if (c.input) view->Input(false);
     }
+    EXPECT_EQ(deferredHost.printed, eagerHost.printed) << c.name;
+    EXPECT_EQ(deferredHost.opened, eagerHost.opened) << c.name;
+    EXPECT_STREQ(deferred.GetInput(), eager.GetInput()) << c.name;
     EXPECT_EQ(deferred.TerminalText(), eager.TerminalText()) << c.name;
     EXPECT_EQ(deferred.MaxLines(), eager.MaxLines()) << c.name;
     EXPECT_EQ(deferred.LineHeight(), eager.LineHeight()) << c.name;
