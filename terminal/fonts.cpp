@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -248,13 +249,17 @@ std::atomic<bool> g_fontsReady{false};
 void WarmUpFonts() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // Detached: a run that never measures text may end while the configuration still loads.
-    std::thread([] {
-      // Font maps are per thread, the configuration they wait for is shared by all of them.
-      PangoFontMap* map = pango_cairo_font_map_get_default();
-      if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
-      g_fontsReady.store(true, std::memory_order_release);
-    }).detach();
+    try {
+      // Detached: a run that never measures text may end while the configuration still loads.
+      std::thread([] {
+        // Font maps are per thread, the configuration they wait for is shared by all of them.
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
+        g_fontsReady.store(true, std::memory_order_release);
+      }).detach();
+    } catch (const std::system_error&) {
+      // No thread to spare: the fonts load when text is first measured.
+    }
   });
 }
 
