@@ -26,6 +26,7 @@
 #include "interp/errors.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
+#include "terminal/fonts.h"
 
 namespace {
 
@@ -178,7 +179,10 @@ bool Sleeping(const Interpreter& interp) {
 bool Drive(Session& s) {
   Interpreter& interp = s.interp;
   std::string line;
-  while (IsRunning(interp) || Listing(interp) || interp.paused) {
+  for (bool first = true; IsRunning(interp) || Listing(interp) || interp.paused; first = false) {
+    // A run that outlasts its first slice loads the font configuration on the side; a short
+    // text-only run ends before it would have been needed.
+    if (!first) WarmUpFonts();
     if (TakeBreak()) {
       BreakRun(interp);
       return true;
@@ -233,6 +237,7 @@ int RunProgramFile(const CliOptions& options) {
   std::stringstream text;
   text << in.rdbuf();
   SetUpProcess(options);
+  if (!options.screenshot.empty()) WarmUpFonts();  // the screenshot will show the text
   auto session = std::make_unique<Session>(options, options.file);
   ParseTextToCommands(session->interp, text.str());
   StartRun(session->interp);
@@ -256,6 +261,7 @@ int RunConsole(const CliOptions& options) {
       continue;
     }
     if (!session->view.IsInputing()) session->view.Input(false);
+    WarmUpFonts();  // while the console waits for a line
     auto result = session->stdinLines.Next(line);
     if (result == StdinLines::Result::kEnd) break;
     if (result == StdinLines::Result::kBreak) {

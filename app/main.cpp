@@ -5,7 +5,6 @@
 
 #include "app/cli_host.h"
 #include "app/cli_options.h"
-#include "terminal/fonts.h"
 
 int main(int argc, char** argv) {
   CliOptions options;
@@ -14,7 +13,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "brindle: %s\n%s", error.c_str(), kCliUsage);
     return 2;
   }
-  WarmUpFonts();  // the font configuration loads while the program and the store are read
   if (options.mode == CliOptions::Mode::kRun) return RunProgramFile(options);
   return RunConsole(options);
 }
