@@ -93,37 +93,13 @@ int64_t Position(double n) {
   return TruncateToInt32(n - 1);
 }
 
-// Negative counts read as 0: nothing outside the string is ever touched.
-void Slice(Value& result, const std::string& s, int64_t from, int64_t count) {
-  int64_t length = static_cast<int64_t>(s.size());
-  if (from < 0 || from >= length || count <= 0) {
-    SetText(result, "");
-    return;
-  }
-  if (count > length - from) count = length - from;
-  std::string_view piece(s.data() + from, static_cast<size_t>(count));
-  if (&result.text == &s) {
-    std::string copy(piece);
-    MoveText(result, copy);
-  } else {
-    SetText(result, piece);
-  }
-}
-
 bool LeftMidRight(Interpreter& in, int32_t id, Value& result) {
   Value scratch;
   double n;
   const std::string* s = StringAndNumber(in, scratch, n);
   if (!s) return false;
-  int64_t k = Position(n);
-  int64_t length = static_cast<int64_t>(s->size());
-  if (id == 1) {  // LEFT$: a count past the end gives nothing, not the whole string
-    Slice(result, *s, 0, k < length ? k + 1 : 0);
-  } else if (id == 3) {
-    int64_t count = std::min(k + 1, length);
-    Slice(result, *s, length - count, count);
-  } else {
-    int64_t count = length;
+  int64_t count = static_cast<int64_t>(s->size());
+  if (id == kFnMid) {
     NextToken(in);
     if (IsOp(in, ',')) {
       Value c;
@@ -132,7 +108,13 @@ bool LeftMidRight(Interpreter& in, int32_t id, Value& result) {
     } else {
       UngetToken(in);
     }
-    Slice(result, *s, k, count);
+  }
+  std::string_view piece = SlicePiece(*s, id, n, count);
+  if (piece.data() == s->data() && &result.text == s) {
+    std::string copy(piece);
+    MoveText(result, copy);
+  } else {
+    SetText(result, piece);
   }
   return Expect(in, ')');
 }
@@ -160,17 +142,47 @@ bool StringFunction(Interpreter& in, int32_t id, Value& result) {
       MoveText(result, upper);
       return true;
     }
-    case 19:
-      SetNumber(result, atof(t.c_str()));
-      return true;
-    case 20:
-      SetNumber(result, t.empty() ? 0 : static_cast<signed char>(t[0]));
-      return true;
     default:
-      SetNumber(result, static_cast<double>(t.size()));
+      SetNumber(result, StringNumber(id, t));
       return true;
   }
 }
+
+}  // namespace
+
+std::string_view SlicePiece(const std::string& s, int32_t id, double n, int64_t count) {
+  int64_t k = Position(n);
+  int64_t length = static_cast<int64_t>(s.size());
+  int64_t from = k;
+  if (id == kFnLeft) {  // LEFT$: a count past the end gives nothing, not the whole string
+    from = 0;
+    count = k < length ? k + 1 : 0;
+  } else if (id == kFnRight) {
+    count = std::min(k + 1, length);
+    from = length - count;
+  }
+  // Negative counts read as 0: nothing outside the string is ever touched.
+  if (from < 0 || from >= length || count <= 0) return {};
+  if (count > length - from) count = length - from;
+  return std::string_view(s.data() + from, static_cast<size_t>(count));
+}
+
+char CharacterOf(double code) {
+  return static_cast<char>(TruncateToInt32(code) & 0xFF);
+}
+
+double StringNumber(int32_t id, const std::string& t) {
+  switch (id) {
+    case kFnVal:
+      return atof(t.c_str());
+    case kFnAsc:
+      return t.empty() ? 0 : static_cast<signed char>(t[0]);
+    default:
+      return static_cast<double>(t.size());
+  }
+}
+
+namespace {
 
 bool NumberFunction(Interpreter& in, int32_t id, Value& result) {
   double a[2];
@@ -182,7 +194,7 @@ bool NumberFunction(Interpreter& in, int32_t id, Value& result) {
       SetText(result, buffer);
       break;
     case 18: {
-      char c = static_cast<char>(TruncateToInt32(a[0]) & 0xFF);
+      char c = CharacterOf(a[0]);
       SetText(result, std::string_view(&c, c ? 1 : 0));
       break;
     }

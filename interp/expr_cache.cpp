@@ -145,6 +145,8 @@ class Compiler {
   }
 
   bool Call(const Token& t) {
+    int32_t id = t.functionId;
+    if (id == kFnLen || id == kFnAsc || id == kFnVal) return StringCall(id);
     int n = PureFunctionArguments(t.functionId);
     if (n < 0) return false;
     ++i_;
@@ -164,6 +166,21 @@ class Compiler {
     ExprOp op{kCall, static_cast<uint8_t>(n), 0};
     op.id = t.functionId;
     return Emit(op, 1 - n);
+  }
+
+  // LEN, ASC or VAL of a lone string variable, read in place.
+  bool StringCall(int32_t id) {
+    if (i_ + 3 >= t_.Count()) return false;
+    const Token& name = t_[i_ + 2];
+    ++i_;
+    if (!At('(') || name.type != kName || name.text.empty() || name.text.back() != '$') return false;
+    i_ += 2;
+    if (!At(')')) return false;
+    ++i_;
+    ExprOp op{kStrFn, 0, 0};
+    op.id = id;
+    op.var = FindVariable(in_, name.text.c_str(), name.hash, true);
+    return op.var->isString && Emit(op, 1);
   }
 
   Interpreter& in_;
@@ -238,6 +255,10 @@ bool RunGeneral(const CompiledExpr& e, double& result) {
       case kOr:
         --sp;
         stack[sp - 1] = stack[sp - 1] != 0 || stack[sp] != 0 ? 1.0 : 0.0;
+        break;
+      case kStrFn:
+        if (op.var->isArray) return false;
+        stack[sp++] = StringNumber(op.id, op.var->text);
         break;
       case kCall:
         sp -= op.count;

@@ -16,7 +16,8 @@
 struct Interpreter;
 struct Token;
 
-enum ExprCode : uint8_t { kNum, kVar, kElem, kBinary, kNegate, kNot, kAnd, kOr, kCall };
+// kStrFn: LEN, ASC or VAL of a string variable.
+enum ExprCode : uint8_t { kNum, kVar, kElem, kBinary, kNegate, kNot, kAnd, kOr, kCall, kStrFn };
 // One operand, or two plain operands and an operator: most expressions of a program.
 enum ExprShape : uint8_t { kGeneral, kSingle, kPair };
 

@@ -94,6 +94,8 @@ struct Interpreter {
   // A statement built at run time (INPUT's and READ's assignments), reused to save allocations.
   Command scratch;
   int32_t scratchDepth = 0;
+  // A string assignment's result while it is built (it may read its own target).
+  std::string textScratch;
 
   AccelFilter accelFilter;  // AccelX/Y/Z; ticked once per execution step
 

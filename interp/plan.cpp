@@ -3,6 +3,7 @@
 #include "interp/plan.h"
 
 #include "interp/blocks.h"
+#include "interp/builtins.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
 #include "interp/plan_run.h"
@@ -21,6 +22,18 @@ bool IsKeyword(const Token& t, int32_t id) {
 // A numeric name (not "NAME$", not a label "NAME:").
 bool IsNumberName(const Token& t) {
   return t.type == kName && !t.text.empty() && t.text.back() != '$' && t.text.back() != ':';
+}
+
+bool IsStringName(const Token& t) {
+  return t.type == kName && !t.text.empty() && t.text.back() == '$';
+}
+
+bool IsClose(const Token& t) {
+  return IsPunct(t, ')');
+}
+
+bool IsCommaOrClose(const Token& t) {
+  return IsPunct(t, ',') || IsPunct(t, ')');
 }
 
 class Decoder {
@@ -88,6 +101,7 @@ class Decoder {
   PlanKind Assignment() {
     int32_t i = first_;
     if (IsKeyword(t_[i], kIdLet)) ++i;
+    if (i + 2 < Count() && IsStringName(t_[i])) return StringAssignment(i);
     if (i + 2 >= Count() || !IsNumberName(t_[i])) return kPlanNone;
     Value* var = FindVariable(in_, t_[i].text.c_str(), t_[i].hash, true);
     p_.var = var;
@@ -105,6 +119,67 @@ class Decoder {
     }
     if (at >= Count() || !IsPunct(t_[at], '=')) return kPlanNone;
     return Expression(at + 1, p_.expr, Count()) ? kPlanSetElement : kPlanNone;
+  }
+
+  PlanKind StringAssignment(int32_t i) {
+    if (!IsPunct(t_[i + 1], '=')) return kPlanNone;
+    Value* var = FindVariable(in_, t_[i].text.c_str(), t_[i].hash, true);
+    p_.var = var;
+    for (int32_t at = i + 2;;) {
+      if (p_.pieces.size() == kMaxStringPieces || !Piece(at)) return kPlanNone;
+      if (at == Count()) break;
+      if (!IsPunct(t_[at], '+') || ++at == Count()) return kPlanNone;
+    }
+    // S$ = S$ + ...: appended in place unless a later piece reads S$ too.
+    p_.appends = p_.pieces[0].kind == kPieceVar && p_.pieces[0].var == var;
+    for (size_t k = 1; k < p_.pieces.size(); ++k)
+      if (p_.pieces[k].var == var) p_.appends = false;
+    return kPlanSetString;
+  }
+
+  // One operand of a string sum at token at, which it moves past.
+  bool Piece(int32_t& at) {
+    const Token& t = t_[at];
+    StringPiece& piece = p_.pieces.emplace_back();
+    if (t.type == kString) {
+      piece.text = t.text;
+      ++at;
+      return true;
+    }
+    if (IsStringName(t)) {
+      if (at + 1 < Count() && IsPunct(t_[at + 1], '(')) return false;
+      piece.kind = kPieceVar;
+      piece.var = FindVariable(in_, t.text.c_str(), t.hash, true);
+      ++at;
+      return true;
+    }
+    if (t.type != kFunction || at + 2 >= Count() || !IsPunct(t_[at + 1], '(')) return false;
+    piece.firstExpr = static_cast<int32_t>(p_.more.size());
+    piece.function = t.functionId;
+    int32_t end;
+    if (t.functionId == kFnChr) {
+      piece.kind = kPieceChr;
+      piece.exprCount = 1;
+      if (!ExpressionUntil(at + 2, p_.more.emplace_back(), IsClose, end) || end == Count()) return false;
+      at = end + 1;
+      return true;
+    }
+    // LEFT$, MID$ or RIGHT$ of a lone variable: "(NAME$, number" then ")" or MID$'s ", count)".
+    if (t.functionId != kFnLeft && t.functionId != kFnMid && t.functionId != kFnRight) return false;
+    if (at + 4 >= Count() || !IsStringName(t_[at + 2]) || !IsPunct(t_[at + 3], ',')) return false;
+    piece.kind = kPieceSlice;
+    piece.var = FindVariable(in_, t_[at + 2].text.c_str(), t_[at + 2].hash, true);
+    bool mid = t.functionId == kFnMid;
+    piece.exprCount = 1;
+    if (!ExpressionUntil(at + 4, p_.more.emplace_back(), mid ? IsCommaOrClose : IsClose, end) ||
+        end == Count())
+      return false;
+    if (IsPunct(t_[end], ',')) {
+      piece.exprCount = 2;
+      if (!ExpressionUntil(end + 1, p_.more.emplace_back(), IsClose, end) || end == Count()) return false;
+    }
+    at = end + 1;
+    return true;
   }
 
   PlanKind If() {
@@ -177,6 +252,8 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
   plan.var = nullptr;
   plan.varKey = 0;
   plan.more.clear();
+  plan.pieces.clear();
+  plan.appends = false;
   plan.kind = Decoder(interp, command, index).Decode();
   plan.programGeneration = interp.programGeneration;
   plan.variableGeneration = interp.variables.generation;

@@ -7,6 +7,7 @@
 // unusual leaves the statement untouched for its executor, which then reports what it always did.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "interp/expr_cache.h"
@@ -22,15 +23,31 @@ enum PlanKind : uint8_t {
   kPlanReturn,      // RETURN
   kPlanFor,         // FOR NAME = start TO limit [STEP step]
   kPlanNext,        // NEXT [NAME]
+  kPlanSetString,   // NAME$ = a sum of string pieces
+};
+
+// One operand of a string sum: a variable, a literal, CHR$ of a number, or LEFT$/MID$/RIGHT$ of a
+// variable (its numbers are compiled expressions in Plan::more, from firstExpr on).
+constexpr size_t kMaxStringPieces = 8;
+enum PieceKind : uint8_t { kPieceVar, kPieceText, kPieceChr, kPieceSlice };
+struct StringPiece {
+  uint8_t kind = kPieceText;
+  int32_t function = 0;  // kPieceSlice: LEFT$, MID$ or RIGHT$
+  uint8_t exprCount = 0;
+  int32_t firstExpr = 0;
+  Value* var = nullptr;
+  std::string text;
 };
 
 struct Plan {
   uint32_t programGeneration = 0;   // 0: never decoded
   uint32_t variableGeneration = 0;  // the variable pointers below belong to it
   uint8_t kind = kPlanNone;
-  int32_t target = -1;             // jump target; for IF and WHILE where a false condition goes
-  uint32_t varKey = 0;             // NEXT NAME: the variable's name hash
-  Value* var = nullptr;            // the assigned, loop or named variable
-  CompiledExpr expr;               // the value, condition or FOR start
-  std::vector<CompiledExpr> more;  // subscripts of an element; FOR's limit and step
+  int32_t target = -1;              // jump target; for IF and WHILE where a false condition goes
+  uint32_t varKey = 0;              // NEXT NAME: the variable's name hash
+  Value* var = nullptr;             // the assigned, loop or named variable
+  CompiledExpr expr;                // the value, condition or FOR start
+  std::vector<CompiledExpr> more;   // subscripts of an element; FOR's limit and step; piece numbers
+  std::vector<StringPiece> pieces;  // a string sum, left to right
+  bool appends = false;             // the sum starts with the target and reads it nowhere else
 };

@@ -2,6 +2,7 @@
 // Running a decoded plan, inlined into the run loop. A plan either finishes its statement exactly
 // as the executor would, or changes nothing and leaves the statement to the executor.
 
+#include "interp/builtins.h"
 #include "interp/interpreter.h"
 #include "interp/plan.h"
 #include "interp/variables.h"
@@ -69,6 +70,55 @@ namespace plan_detail {
   return true;
 }
 
+// A string sum: every piece is read before the target changes, so a sum that reads its own target
+// is built aside and swapped in (the target's old buffer is kept for the next one).
+inline bool SetString(Interpreter& in, const Plan& p) {
+  Value& target = *p.var;
+  if (target.isArray) return false;
+  std::string_view views[kMaxStringPieces];
+  char chars[kMaxStringPieces];
+  size_t total = 0;
+  for (size_t k = 0; k < p.pieces.size(); ++k) {
+    const StringPiece& piece = p.pieces[k];
+    if (piece.var && piece.var->isArray) return false;
+    double n, count;
+    switch (piece.kind) {
+      case kPieceVar:
+        views[k] = piece.var->text;
+        break;
+      case kPieceText:
+        views[k] = piece.text;
+        break;
+      case kPieceChr:
+        if (!RunCompiled(p.more[static_cast<size_t>(piece.firstExpr)], n)) return false;
+        chars[k] = CharacterOf(n);
+        views[k] = std::string_view(&chars[k], chars[k] ? 1 : 0);
+        break;
+      default:
+        if (!RunCompiled(p.more[static_cast<size_t>(piece.firstExpr)], n)) return false;
+        count = static_cast<double>(piece.var->text.size());
+        if (piece.exprCount == 2 && !RunCompiled(p.more[static_cast<size_t>(piece.firstExpr) + 1], count))
+          return false;
+        views[k] = SlicePiece(piece.var->text, piece.function, n,
+                              piece.exprCount == 2 ? TruncateToInt32(count) : static_cast<int64_t>(count));
+        break;
+    }
+    total += views[k].size();
+  }
+  if (total > kMaxStringLength) return false;
+  if (p.appends) {
+    for (size_t k = 1; k < p.pieces.size(); ++k)
+      target.text.append(views[k]);
+    return true;
+  }
+  std::string& out = in.textScratch;
+  out.clear();
+  for (size_t k = 0; k < p.pieces.size(); ++k)
+    out.append(views[k]);
+  target.text.swap(out);
+  return true;
+}
+
 }  // namespace plan_detail
 
 // Runs command's plan, decoding it first when the program or the variables changed since. False
@@ -110,6 +160,9 @@ namespace plan_detail {
       break;
     case kPlanNext:
       if (!plan_detail::Next(in, p)) return false;
+      break;
+    case kPlanSetString:
+      if (!plan_detail::SetString(in, p)) return false;
       break;
     default:
       return false;
