@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "dalib/da_log.h"
 #include "interp/engine.h"
@@ -100,18 +101,21 @@ void TTYView::MeasureFont() {
 void TTYView::Settle() {
   if (!deferring_) return;
   deferring_ = false;
+  // Taken out first: laying out the first print of a view not set up yet clears the terminal.
+  std::string text;
+  text.swap(pendingText_);
+  DaArray<PendingStep> steps;
+  std::swap(steps, pending_);
   if (font_.IsSet()) MeasureFont();
   size_t start = 0;
-  for (const PendingStep& step : pending_) {
+  for (const PendingStep& step : steps) {
     if (step.input) {
       PlaceField(step.numeric, false);
     } else {
-      LayOut(std::string_view(pendingText_).substr(start, step.end - start));
+      LayOut(std::string_view(text).substr(start, step.end - start));
     }
     start = step.end;
   }
-  pendingText_ = std::string();
-  pending_.Clear();
 }
 
 void TTYView::DidChangeOrientation(float width, float height) {
