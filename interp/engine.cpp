@@ -151,10 +151,38 @@ void StartRun(Interpreter& interp) {
 
 namespace {
 
-// Step, inlined into the run loop: its checks are per command, its call need not be.
-[[gnu::always_inline]] inline void StepInline(Interpreter& interp) {
+// Runs the next command of the program, passing over labels, REM and ENDIF. True when it ran by
+// its decoded plan.
+[[gnu::always_inline]] inline bool ExecuteNext(Interpreter& interp) {
+  for (;;) {
+    if (interp.nextIndex >= interp.commands.Count()) {
+      interp.lastIndex = -1;
+      EndRun(interp);
+      return false;
+    }
+    interp.lastIndex = interp.nextIndex;
+    int32_t index = interp.nextIndex++;
+    Command& command = interp.commands[index];
+    if (RunPlan(interp, command, index)) return true;
+    bool completesInput = interp.pendingInput;
+    if (DispatchInline(interp, command) == 0) return false;
+    // Passed over, changing nothing the checks before the command read, unless it completed an
+    // INPUT first (which may have asked again or stopped the run).
+    if (completesInput &&
+        (interp.paused || interp.view->IsInputing() || interp.peerWait || interp.nextIndex < 0))
+      return false;
+  }
+}
+
+[[gnu::always_inline]] inline void TickAccelInline(Interpreter& interp) {
   // Without a sensor the filter only changes while calibrating: skip the tick otherwise.
   if (interp.accel || interp.accelFilter.calibrating) TickAccel(interp.accelFilter, interp.accel);
+}
+
+// Step, inlined into the run loop: its checks are per command, its call need not be. True when
+// the command ran by its plan.
+[[gnu::always_inline]] inline bool StepInline(Interpreter& interp) {
+  TickAccelInline(interp);
   if (!IsRunning(interp)) {
     if (interp.autosaveTime == 0) {
       interp.autosaveTime = Now();
@@ -163,27 +191,23 @@ namespace {
       interp.autosaveTime = Now();
     }
   }
-  if (!interp.shell->OutputVisible()) return;
+  if (!interp.shell->OutputVisible()) return false;
   if (interp.sleepUntil != 0) {
-    if (Now() < interp.sleepUntil) return;
+    if (Now() < interp.sleepUntil) return false;
     interp.sleepUntil = 0;
   }
-  if (interp.errorCode != 0) return;
-  for (;;) {
-    if (interp.paused || interp.view->IsInputing()) return;
-    if (interp.peerWait) return;
-    if (interp.nextIndex < 0) return;
-    if (interp.nextIndex >= interp.commands.Count()) {
-      interp.lastIndex = -1;
-      EndRun(interp);
-      return;
-    }
-    interp.lastIndex = interp.nextIndex;
-    int32_t index = interp.nextIndex++;
-    Command& command = interp.commands[index];
-    if (RunPlan(interp, command, index)) return;
-    if (DispatchInline(interp, command) == 0) return;
-  }
+  if (interp.errorCode != 0) return false;
+  if (interp.paused || interp.view->IsInputing()) return false;
+  if (interp.peerWait) return false;
+  if (interp.nextIndex < 0) return false;
+  return ExecuteNext(interp);
+}
+
+// The clock is read every fourth command: a slice of slow commands still stops within a few.
+bool SliceTimedOut(int n, int64_t deadline) {
+  if ((n & 3) != 3 || MonotonicNanos() <= deadline) return false;
+  DaLog("Code.Tick: pipeline timeout break after %d executed commands.", n);
+  return true;
 }
 
 }  // namespace
@@ -198,16 +222,19 @@ void RunSlice(Interpreter& interp) {
   for (int n = 0; n < kSliceCommands; ++n) {
     // The previous command's id, read before the step: a command may replace the program list.
     int32_t previousId = interp.current ? interp.current->id : -1;
-    StepInline(interp);
+    bool planned = StepInline(interp);
     if (!interp.current) return;
-    // The clock is read every fourth command: a slice of slow commands still stops within a few.
-    if ((n & 3) == 3 && MonotonicNanos() > deadline) {
-      DaLog("Code.Tick: pipeline timeout break after %d executed commands.", n);
-      return;
-    }
+    if (SliceTimedOut(n, deadline)) return;
     if (previousId < 0 || !IsPipelined(previousId)) {
       DaLog("Code.Tick: pipeline break after %d executed commands.", n);
       return;
+    }
+    // A plan changes nothing the step's checks read (the host, the view, pauses, sleeps, errors)
+    // and its statement goes on in the slice: the steps after it need none of those checks.
+    while (planned && ++n < kSliceCommands) {
+      TickAccelInline(interp);
+      planned = ExecuteNext(interp);
+      if (!interp.current || SliceTimedOut(n, deadline)) return;
     }
   }
 }
