@@ -100,8 +100,8 @@ TEST_F(TtyText, WrappingNeverSplitsACharacter) {
   std::string text;
   for (int i = 0; i < 120; ++i)
     text += "\xC3\xA9\xE2\x82\xAC";  // é€
-  view.Print(text.substr(0, 7));     // ends inside a character: the rest follows in the next call
-  view.Print(text.substr(7));
+  view.Print(text.substr(0, 6));     // ends inside a character: the rest follows in the next call
+  view.Print(text.substr(6));
   std::string joined;
   for (int i = 0; i < view.LineCount(); ++i) {
     std::string line = view.Line(i);
