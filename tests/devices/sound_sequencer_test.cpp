@@ -10,9 +10,11 @@
 
 namespace {
 
-// A note never ends early; it may end late by however long the system keeps the sequencer from
-// running (a loaded test machine). Unloaded, it wakes well within 2 ms.
-constexpr double kEarly = 0.001;
+// Notes keep to their schedule: a stop may come late by however long the system keeps the
+// sequencer from running (a loaded test machine; unloaded, it wakes well within 2 ms). Measured
+// between two events, a note may also look short by as much as its start came late, since its stop
+// still keeps to the schedule (the tempo does not drift).
+constexpr double kEarly = 0.02;
 constexpr double kLate = 0.1;
 
 void ExpectLasts(double seconds, double expected) {
