@@ -40,6 +40,8 @@ struct Interpreter {
   // Counts changes of the program list, its levels and labels: decoded plans of an older one are
   // decoded again (their jump targets may have moved).
   uint32_t programGeneration = 1;
+  // False: every statement runs by its executor (the tests compare the two ways).
+  bool decodePlans = true;
 
   // Variables, and the compiled forms of the expressions that read them
   Variables variables;

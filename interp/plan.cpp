@@ -254,7 +254,7 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
   plan.more.clear();
   plan.pieces.clear();
   plan.appends = false;
-  plan.kind = Decoder(interp, command, index).Decode();
+  plan.kind = interp.decodePlans ? Decoder(interp, command, index).Decode() : kPlanNone;
   plan.programGeneration = interp.programGeneration;
   plan.variableGeneration = interp.variables.generation;
 }

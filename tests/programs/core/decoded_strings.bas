@@ -14,9 +14,8 @@ S$ = MID$(S$, 2) + S$ + LEFT$(S$, 1)
 PRINT S$
 S$ = S$ + "-" + S$
 PRINT S$; VAL(S$)
-DIM D$(2)
 FOR K = 1 TO 2
-S$ = S$ + "!"
+S$ = "<" + A$
 IF K = 1 THEN
 DIM S$(3)
 ENDIF

@@ -1,0 +1,205 @@
+// Decoded plans against the executors: seeded random programs (loops, blocks, subroutines, number
+// and string assignments, deliberate errors) run once with plans and once without must print the
+// same, stop at the same command with the same error, and take the same time slices.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "eval_fixture.h"
+#include "interp/engine.h"
+#include "interp/parser.h"
+
+namespace {
+
+class ErrorShell : public Shell {
+ public:
+  void DisplayCodeError(int32_t code, int32_t index) override {
+    errors += std::to_string(code) + "@" + std::to_string(index) + " ";
+  }
+  std::string errors;
+};
+
+struct Outcome {
+  std::string printed, errors;
+  int slices = 0;
+  int32_t lastIndex = 0;
+};
+
+Outcome RunProgram(const std::string& program, bool plans) {
+  Interpreter interp;
+  RecordingView view;
+  ErrorShell shell;
+  interp.view = &view;
+  interp.shell = &shell;
+  interp.decodePlans = plans;
+  InitInterpreter(interp);
+  srand(1);
+  ParseTextToCommands(interp, program);
+  StartRun(interp);
+  Outcome out;
+  while (IsRunning(interp) && out.slices < 3000) {
+    RunSlice(interp);
+    ++out.slices;
+  }
+  out.printed = view.printed;
+  out.errors = shell.errors;
+  out.lastIndex = interp.lastIndex;
+  return out;
+}
+
+class ProgramMaker {
+ public:
+  explicit ProgramMaker(uint32_t seed) : rng_(seed), clean_(Chance(0.6)) {}
+
+  std::string Make() {
+    if (Chance(0.8)) Add("DIM X(5)");
+    Block(0);
+    Add("PRINT A; B; C; I; J; K; N");
+    Add("PRINT S$; \"|\"; T$; \"|\"; U$");
+    Add("END");
+    for (int s = 1; s <= 3; ++s) {
+      Add("S" + std::to_string(s) + ":");
+      if (Chance(0.5)) Add(Pick(kNumbers) + " = " + Expr(0));
+      if (Chance(0.2)) Add("GOSUB S" + std::to_string(Below(3) + 1));
+      Add("RETURN");
+    }
+    return text_;
+  }
+
+ private:
+  static constexpr const char* kNumbers[] = {"A", "B", "C", "I", "J", "K", "N"};
+  static constexpr const char* kStrings[] = {"S$", "T$", "U$"};
+
+  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  template <size_t N>
+  std::string Pick(const char* const (&list)[N]) {
+    return list[Below(static_cast<int>(N))];
+  }
+  void Add(const std::string& line) { text_ += line + "\n"; }
+
+  std::string Subscript() {
+    static const char* const kClean[] = {"1", "2", "5", "INT(RND(1) * 5) + 1"};
+    static const char* const kAny[] = {"1", "I", "J", "K", "6", "0", "-1"};
+    return clean_ ? Pick(kClean) : Pick(kAny);
+  }
+
+  std::string Expr(int depth) {
+    static const char* const kOps[] = {" + ",  " - ",  " * ",  " / ", " < ",   " > ",  " = ",
+                                       " <> ", " <= ", " >= ", " % ", " AND ", " OR ", " ^ "};
+    int c = Below(100);
+    if (depth > 2 || c < 30) {
+      static const char* const kLeaves[] = {"A", "B", "C", "I", "J", "K", "N", "3", "-2", "2.5", "0"};
+      return Chance(0.15) ? "X(" + Subscript() + ")" : Pick(kLeaves);
+    }
+    if (c < 40) return "(" + Expr(depth + 1) + ")";
+    if (c < 45) return "INT(" + Expr(depth + 1) + ")";
+    if (c < 50) return "-" + Expr(depth + 1);
+    if (c < 53) return "NOT " + Expr(depth + 1);
+    if (c < 57)
+      return std::string(Chance(0.5) ? "LEN(" : Chance(0.5) ? "ASC(" : "VAL(") + Pick(kStrings) + ")";
+    if (c < 58 && !clean_) return "U$";
+    return Expr(depth + 1) + Pick(kOps) + Expr(depth + 1);
+  }
+
+  std::string Piece() {
+    int c = Below(100);
+    std::string var = Pick(kStrings);
+    static const char* const kTexts[] = {"\"ab\"", "\"\"", "\"x y\"", "\"12\"", "\"-3.5\""};
+    static const char* const kCounts[] = {"2", "0", "-1", "99", "I"};
+    if (c < 30) return var;
+    if (c < 45) return Pick(kTexts);
+    if (c < 55) return "CHR$(" + (Chance(0.5) ? std::string("65 + I") : Expr(1)) + ")";
+    std::string n = Chance(0.5) ? Pick(kCounts) : Expr(1);
+    if (c < 65) return "LEFT$(" + var + ", " + n + ")";
+    if (c < 75) return "RIGHT$(" + var + ", " + n + ")";
+    if (c < 92) return "MID$(" + var + ", " + n + (Chance(0.5) ? ", " + Expr(1) : "") + ")";
+    if (c < 97 || clean_) return "STR$(" + Expr(1) + ")";
+    return Chance(0.5) ? "S$(1)" : "5";
+  }
+
+  std::string Sum() {
+    std::string sum = Piece();
+    for (int n = Below(3); n > 0; --n)
+      sum += " + " + Piece();
+    return sum;
+  }
+
+  void Block(int depth) {
+    for (int count = Below(5) + 1; count > 0; --count) {
+      int c = Below(100);
+      if (c < 15) {
+        Add(std::string(Chance(0.2) ? "LET " : "") + Pick(kNumbers) + " = " + Expr(0));
+      } else if (c < 28) {
+        std::string var = Pick(kStrings);
+        Add(var + " = " + (Chance(0.4) ? var + " + " : "") + Sum());
+        // A string that turns into an array: later sums that read it or set it must fail alike.
+        if (Chance(0.05)) Add("DIM " + var + "(3)");
+      } else if (c < 38) {
+        Add("X(" + Subscript() + ") = " + Expr(0));
+      } else if (c < 42) {
+        Add("DIM " + std::string(Chance(0.5) ? "X" : "A") + "(" + std::to_string(Below(6) + 1) + ")");
+      } else if (c < 48) {
+        Add("PRINT " + Expr(0) + "; " + Pick(kNumbers) + "; " + Pick(kStrings));
+      } else if (c < 60 && depth < 3) {
+        static const char* const kVars[] = {"I", "J", "K"};
+        static const char* const kSteps[] = {"", " STEP 2", " STEP -1", " STEP 0.5"};
+        std::string var = Pick(kVars);
+        std::string step = Chance(0.2) ? " STEP " + Expr(1) : Pick(kSteps);
+        Add("FOR " + var + " = " + (Chance(0.5) ? "1" : Expr(1)) + " TO " + (Chance(0.5) ? "4" : Expr(1)) +
+            step);
+        Block(depth + 1);
+        Add(Chance(0.6) ? "NEXT" : Chance(0.8) ? "NEXT " + var : "NEXT " + Pick(kNumbers));
+      } else if (c < 72 && depth < 3) {
+        Add("IF " + Expr(0) + " THEN");
+        Block(depth + 1);
+        if (Chance(0.5)) {
+          Add("ELSE");
+          Block(depth + 1);
+        }
+        Add(Chance(0.7) ? "ENDIF" : "END IF");
+      } else if (c < 80 && depth < 3) {
+        Add("W = 0");
+        Add("WHILE W < " + std::to_string(Below(4)) + " AND " + (Chance(0.5) ? "1" : Expr(1)));
+        Add("W = W + 1");
+        Block(depth + 1);
+        Add("WEND");
+      } else if (c < 86) {
+        Add("GOSUB S" + std::to_string(Below(3) + 1));
+      } else if (c < 89) {
+        Add("L" + std::to_string(Below(3)) + ":");
+        Add("REM");
+      } else if (!clean_) {
+        static const char* const kStray[] = {
+            "RETURN",          "NEXT",    "WEND",    "ELSE",   "ENDIF",
+            "A = 1 +",         "X(1 = 2", "GOTO L9", "T$ = 5", "IF 1 THEN PRINT",
+            "FOR Q$ = 1 TO 2", "DIM C(2)"};
+        Add(Pick(kStray));
+      }
+    }
+  }
+
+  std::mt19937 rng_;
+  bool clean_;
+  std::string text_;
+};
+
+}  // namespace
+
+TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
+  int finished = 0;
+  for (uint32_t seed = 1; seed <= 600; ++seed) {
+    std::string program = ProgramMaker(seed).Make();
+    Outcome planned = RunProgram(program, true);
+    Outcome walked = RunProgram(program, false);
+    ASSERT_EQ(planned.printed, walked.printed) << "seed " << seed << "\n" << program;
+    ASSERT_EQ(planned.errors, walked.errors) << "seed " << seed << "\n" << program;
+    ASSERT_EQ(planned.slices, walked.slices) << "seed " << seed << "\n" << program;
+    ASSERT_EQ(planned.lastIndex, walked.lastIndex) << "seed " << seed << "\n" << program;
+    if (walked.errors.empty()) ++finished;
+  }
+  // The generator must reach the ends of programs, not only their errors.
+  EXPECT_GT(finished, 100);
+}
