@@ -51,7 +51,6 @@ void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t st
 // Runs a usable compiled expression: false when something unusual (an array where a scalar stood,
 // a subscript out of range) needs the token walk.
 bool RunGeneral(const CompiledExpr& e, double& result);
-int32_t TruncateToInt32(double x);
 
 [[gnu::always_inline]] inline double Binary(char op, double a, double b) {
   switch (op) {
@@ -82,17 +81,24 @@ int32_t TruncateToInt32(double x);
   }
 }
 
-// The element's value, or false when the walk must report the subscripts.
-inline bool Element(const Value& var, const double* subs, int n, double& out) {
-  const ArrayData* a = var.array.get();
-  if (!var.isArray || !a || a->rank != n) return false;
+// The element of a numeric array at these subscripts, or null when the walk must report them.
+[[gnu::always_inline]] inline double* ElementAt(const Value& var, const double* subs, int n) {
+  ArrayData* a = var.array.get();
+  if (!var.isArray || !a || a->rank != n) return nullptr;
   int64_t index = 0;
   for (int j = 0; j < n; ++j) {
     int32_t k = TruncateToInt32(subs[j]);
-    if (k < 1 || k > a->dims[j]) return false;
+    if (k < 1 || k > a->dims[j]) return nullptr;
     index = index * a->dims[j] + (k - 1);
   }
-  out = a->numbers[static_cast<size_t>(index)];
+  return &a->numbers[static_cast<size_t>(index)];
+}
+
+// The element's value, or false when the walk must report the subscripts.
+inline bool Element(const Value& var, const double* subs, int n, double& out) {
+  const double* element = ElementAt(var, subs, n);
+  if (!element) return false;
+  out = *element;
   return true;
 }
 

@@ -111,9 +111,8 @@ class Decoder {
     for (;;) {
       if (p_.more.size() == 4) return kPlanNone;
       int32_t end;
-      CompiledExpr& sub = p_.more.emplace_back();
-      auto separator = [](const Token& t) { return IsPunct(t, ',') || IsPunct(t, ')'); };
-      if (!ExpressionUntil(at, sub, separator, end) || end == Count()) return kPlanNone;
+      if (!ExpressionUntil(at, p_.more.emplace_back(), IsCommaOrClose, end) || end == Count())
+        return kPlanNone;
       at = end + 1;
       if (IsPunct(t_[end], ')')) break;
     }

@@ -13,19 +13,13 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index);
 namespace plan_detail {
 
 [[gnu::always_inline]] inline bool SetElement(const Plan& p, double value) {
-  const Value& var = *p.var;
-  ArrayData* a = var.array.get();
+  double subs[4];
   int n = static_cast<int>(p.more.size());
-  if (!var.isArray || !a || a->rank != n) return false;
-  int64_t index = 0;
-  for (int j = 0; j < n; ++j) {
-    double sub;
-    if (!RunCompiled(p.more[static_cast<size_t>(j)], sub)) return false;
-    int32_t k = TruncateToInt32(sub);
-    if (k < 1 || k > a->dims[j]) return false;
-    index = index * a->dims[j] + (k - 1);
-  }
-  a->numbers[static_cast<size_t>(index)] = value;
+  for (int j = 0; j < n; ++j)
+    if (!RunCompiled(p.more[static_cast<size_t>(j)], subs[j])) return false;
+  double* element = ElementAt(*p.var, subs, n);
+  if (!element) return false;
+  *element = value;
   return true;
 }
 

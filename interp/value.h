@@ -2,6 +2,7 @@
 // Value: a BASIC number (double) or string; also the variable record that carries an array.
 // Copying a payload into a Value happens only through SetNumber/SetText/CopyValue below.
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -21,6 +22,14 @@ struct ArrayData {
   std::vector<double> numbers;
   std::vector<std::string> texts;
 };
+
+// Subscripts as the element rules read them: truncated toward zero to 32 bits, saturating.
+inline int32_t TruncateToInt32(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483647.0) return INT32_MAX;
+  if (x <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(x);
+}
 
 struct Value {
   uint32_t nameHash = 0;  // a variable's HashName; 0 in results

@@ -47,13 +47,6 @@ int64_t ElementIndex(Interpreter& interp, const Value& var, const int32_t* subsc
 
 }  // namespace
 
-int32_t TruncateToInt32(double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 2147483647.0) return INT32_MAX;
-  if (x <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(x);
-}
-
 Value* AddVariable(Interpreter& interp, const char* name, uint32_t hash, bool create) {
   Variables& vars = interp.variables;
   if (!create) {

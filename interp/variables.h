@@ -28,9 +28,6 @@ inline Value* FindVariable(Interpreter& interp, const char* name, uint32_t hash,
   return AddVariable(interp, name, hash, create);
 }
 
-// Subscripts as the element rules read them: truncated toward zero to 32 bits, saturating.
-int32_t TruncateToInt32(double x);
-
 // Element rules: n subscripts (1..4), already truncated. Raise error 11 on a bad subscript.
 bool ReadElement(Interpreter& interp, const Value& var, const int32_t* subscripts, int n, Value& result);
 bool WriteElement(Interpreter& interp, Value& var, const int32_t* subscripts, int n, const Value& value);
