@@ -3,6 +3,8 @@
 // break; terminal text goes to stdout, fully buffered and flushed whenever Brindle waits.
 #include "app/cli_host.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,17 +33,39 @@
 namespace {
 
 volatile sig_atomic_t g_breakRequested = 0;
+// The handler also writes a byte here, so that a wait for stdin wakes even when the signal lands
+// just before the wait begins, or on another thread.
+int g_breakPipe[2] = {-1, -1};
 
 void OnInterrupt(int) {
+  int saved = errno;
   g_breakRequested = 1;
+  if (g_breakPipe[1] >= 0) {
+    [[maybe_unused]] ssize_t n = write(g_breakPipe[1], "!", 1);
+  }
+  errno = saved;
 }
 
 void InstallBreakHandler() {
+  if (pipe2(g_breakPipe, O_CLOEXEC | O_NONBLOCK) != 0) g_breakPipe[0] = g_breakPipe[1] = -1;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns so the break is served at once
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
+}
+
+// Waits until stdin can be read without blocking (it has data, has ended or failed) or a break
+// arrives; says whether stdin can be read.
+bool WaitForStdinOrBreak() {
+  pollfd fds[2] = {{0, POLLIN, 0}, {g_breakPipe[0], POLLIN, 0}};
+  if (poll(fds, g_breakPipe[0] >= 0 ? 2 : 1, -1) < 0) return errno != EINTR;  // let read tell
+  if (fds[1].revents & POLLIN) {
+    char drain[64];
+    while (read(g_breakPipe[0], drain, sizeof drain) > 0) {
+    }
+  }
+  return fds[0].revents != 0;
 }
 
 bool TakeBreak() {
@@ -50,7 +74,7 @@ bool TakeBreak() {
   return true;
 }
 
-// Lines of stdin, read with read(2) so that SIGINT interrupts a wait.
+// Lines of stdin; a wait for the next one ends at once on SIGINT.
 class StdinLines {
  public:
   enum class Result { kLine, kEnd, kBreak };
@@ -72,12 +96,14 @@ class StdinLines {
         scanned_ = 0;
         return Result::kLine;
       }
+      bool readable = WaitForStdinOrBreak();
       if (TakeBreak()) return Result::kBreak;
+      if (!readable) continue;
       char chunk[4096];
       ssize_t n = read(0, chunk, sizeof chunk);
       if (n > 0)
         buffer_.append(chunk, static_cast<size_t>(n));
-      else if (n == 0 || errno != EINTR)
+      else if (n == 0 || (errno != EINTR && errno != EAGAIN))
         ended_ = true;
     }
   }

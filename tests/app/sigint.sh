@@ -37,7 +37,8 @@ check() {
   fi
 }
 
-ready=$'OPEN "ready" FOR OUTPUT AS #1\nCLOSE #1\nPRINT "ready"'
+# "ready" is printed before the file appears, so the break cannot come between the two.
+ready=$'PRINT "ready"\nOPEN "ready" FOR OUTPUT AS #1\nCLOSE #1'
 check loop "$ready"$'\nL:\nX = X + 1\nGOTO L' 'ready\n\nBREAK\n'
 check input "$ready"$'\nINPUT A\nPRINT A' 'ready\n\nBREAK\n'
 exit $fail
