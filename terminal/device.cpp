@@ -1,5 +1,6 @@
 #include "terminal/device.h"
 
+#include "brindle_version.h"
 #include "dalib/da_log.h"
 
 DeviceRecord& Device() {
@@ -63,7 +64,7 @@ void FillDeviceRecord(int32_t width, int32_t height, float scale, bool tablet) {
   d.scaleFactor = scale > 0 ? scale : 1.0f;
   d.isTablet = tablet;
   d.isPhone = !tablet;
-  d.bundleVersion = "1.0";
+  d.bundleVersion = BRINDLE_VERSION;
   DaLog("DoDir: status bar orientation is %s (%s).", OrientationName(1), "it fits us");
   SetOrientation(1);
   DaLog("DoDir: %s", d.hardwareKeyboard ? "wireless keyboard detected." : "NO wireless keyboard.");
