@@ -7,8 +7,25 @@
 
 const char* const kCliUsage =
     "usage: brindle [run FILE | console] [options]\n"
-    "  --documents DIR  --size WxH  --scale S  --seed N  --screenshot FILE.png  --log FILE\n"
-    "  --paste FILE  --no-sound\n";
+    "A BASIC programming environment: code editor, output view, immediate mode.\n"
+    "\n"
+    "  brindle                the window when a display is available, else the console\n"
+    "  brindle run FILE       run a program file headless; terminal output to stdout\n"
+    "  brindle console        immediate mode on stdin/stdout\n"
+    "\n"
+    "options:\n"
+    "  --documents DIR        documents directory (default $XDG_DATA_HOME/brindle)\n"
+    "  --size WxH             screen size in points (default 768x1024)\n"
+    "  --scale S              display scale (default 2)\n"
+    "  --seed N               seed RND\n"
+    "  --screenshot FILE.png  when the run or session ends, save the screen\n"
+    "  --log FILE             the diagnostic log (\"-\": standard error)\n"
+    "  --paste FILE           the clipboard starts with this file's text\n"
+    "  --no-sound             no audio\n"
+    "  -h, --help             show this help and exit\n"
+    "  --version              show the version and exit\n"
+    "\n"
+    "Exit status: 0 ended, 1 interpreter error, 2 break or bad command line.\n";
 
 namespace {
 
@@ -45,6 +62,11 @@ bool ParseSeed(const char* text, unsigned& seed) {
 }  // namespace
 
 bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& error) {
+  for (int k = 1; k < argc; ++k) {
+    options.help = options.help || strcmp(argv[k], "--help") == 0 || strcmp(argv[k], "-h") == 0;
+    options.version = options.version || strcmp(argv[k], "--version") == 0;
+  }
+  if (options.help || options.version) return true;
   int i = 1;
   if (i < argc && strcmp(argv[i], "run") == 0) {
     if (i + 1 >= argc) {
@@ -57,6 +79,9 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
   } else if (i < argc && strcmp(argv[i], "console") == 0) {
     options.mode = CliOptions::Mode::kConsole;
     ++i;
+  } else if (i < argc && argv[i][0] != '-') {
+    error = std::string("unknown command ") + argv[i];
+    return false;
   }
   for (; i < argc; ++i) {
     std::string option = argv[i];

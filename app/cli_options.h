@@ -17,8 +17,11 @@ struct CliOptions {
   std::string log;         // --log FILE ("-" for stderr); empty: the log is off
   std::string paste;       // --paste FILE: the clipboard's text
   bool noSound = false;    // --no-sound
+  bool help = false;       // --help, -h: print kCliUsage and stop
+  bool version = false;    // --version: print the version and stop
 };
 
-// Fills options from argv; false with a message in error for a bad command line.
+// Fills options from argv; false with a one-line message in error for a bad command line.
+// --help and --version win wherever they stand, so `brindle run --help` helps.
 bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& error);
-extern const char* const kCliUsage;
+extern const char* const kCliUsage;  // the whole --help text

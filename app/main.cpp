@@ -1,17 +1,58 @@
 // brindle: the command line. `run FILE` runs a program headless, `console` is immediate mode on
 // stdin/stdout; with no command the console starts (until the desktop shell exists).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/cli_host.h"
 #include "app/cli_options.h"
+#include "brindle_version.h"
+
+namespace {
+
+// A bad command line is the caller's mistake: one line on stderr and status 2, as command-line
+// tools do, so a script can tell it from a program that failed (1).
+constexpr int kUsageError = 2;
+
+int UsageError(const std::string& message) {
+  fprintf(stderr, "brindle: %s (see brindle --help)\n", message.c_str());
+  return kUsageError;
+}
+
+// A file named on the command line must be there, and be a file, before anything starts.
+bool Readable(const std::string& path, std::string& error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not hang the check
+  struct stat st;
+  int problem = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (fd >= 0) close(fd);
+  if (problem) error = "cannot read " + path + ": " + strerror(problem);
+  return problem == 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CliOptions options;
   std::string error;
-  if (!ParseCliOptions(argc, argv, options, error)) {
-    fprintf(stderr, "brindle: %s\n%s", error.c_str(), kCliUsage);
-    return 2;
+  if (!ParseCliOptions(argc, argv, options, error)) return UsageError(error);
+  if (options.help) {
+    fputs(kCliUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    puts("brindle " BRINDLE_VERSION);
+    return 0;
+  }
+  for (const std::string* file : {&options.file, &options.paste}) {
+    if (!file->empty() && !Readable(*file, error)) {
+      fprintf(stderr, "brindle: %s\n", error.c_str());
+      return kUsageError;
+    }
   }
   if (options.mode == CliOptions::Mode::kRun) return RunProgramFile(options);
   return RunConsole(options);
