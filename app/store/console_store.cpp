@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "dalib/da_file.h"
+#include "dalib/da_log.h"
 
 void ConsoleStore::CopyToClipboard(Interpreter&, int32_t what) {
   // The graphics layer has no text form; only the terminal text reaches this clipboard.
@@ -13,9 +14,9 @@ void ConsoleStore::CopyToClipboard(Interpreter&, int32_t what) {
 }
 
 namespace {
-bool IsDirectory(const std::string& path) {
+bool Exists(const std::string& path, bool directory) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) == directory;
 }
 
 std::string ExecutableDirectory() {
@@ -25,13 +26,29 @@ std::string ExecutableDirectory() {
   std::string exe(path, static_cast<size_t>(n));
   return exe.substr(0, exe.find_last_of('/'));
 }
+
+// A build folder has CMakeCache.txt at its top, a level or two above the executable.
+bool InBuildFolder(const std::string& exeDir) {
+  std::string dir = exeDir;
+  for (int up = 0; up < 3 && !dir.empty(); ++up) {
+    if (Exists(dir + "/CMakeCache.txt", false)) return true;
+    dir = dir.substr(0, dir.find_last_of('/'));
+  }
+  return false;
+}
 }  // namespace
 
 void SetUpStorage(const std::string& documents, const char* sourceDir) {
   if (!documents.empty()) DaFileSetDocumentsDir(documents.c_str());
-  std::string installed = ExecutableDirectory() + "/../share/brindle";
-  if (IsDirectory(installed))
+  // An installed brindle (P/bin) reads P/share/brindle, wherever P was moved; only a brindle that
+  // still sits in its build folder reads the source tree, so an installation never depends on it.
+  std::string exeDir = ExecutableDirectory();
+  std::string installed = exeDir + "/../share/brindle";
+  if (Exists(installed, true))
     DaFileSetResourcesDir(installed.c_str());
-  else if (sourceDir)
+  else if (sourceDir && InBuildFolder(exeDir))
     DaFileSetResourcesDir((std::string(sourceDir) + "/resources").c_str());
+  else
+    DaLog("SetUpStorage: no resources beside %s.", exeDir.c_str());
+  DaFileDocumentsDir();  // the first start creates the documents directory
 }

@@ -16,6 +16,7 @@ class ConsoleStore : public ProgramStore {
   std::function<std::string()> terminalText;  // what COPY TTY copies; empty without a terminal
 };
 
-// Where this process keeps its files: the documents directory given (empty: the default) and the
-// resources next to the executable (../share/brindle) or else in the source tree's resources/.
+// Where this process keeps its files: the documents directory given (empty: the default, created
+// here) and the resources next to the executable (../share/brindle), or the source tree's
+// resources/ when the executable runs from its build folder.
 void SetUpStorage(const std::string& documents, const char* sourceDir);
