@@ -1,8 +1,10 @@
 # The two set-up commands: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# `make install` puts brindle below PREFIX, staged under DESTDIR when that is set.
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench clean format
+.PHONY: all deps configure build run test bench clean format install package
 
 all: build
 
@@ -20,6 +22,13 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, $(BUILD)/brindle_VERSION_ARCH.deb.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@bench/run.sh $(BUILD)
