@@ -16,7 +16,7 @@
 namespace {
 
 constexpr FontFamily kFontTable[] = {
-    {"American Typewriter", {"AmericanTypewriter", "AmericanTypewriter-Bold", "-", "-"}, "GNUTypewriter"},
+    {"American Typewriter", {"AmericanTypewriter", "AmericanTypewriter-Bold", "-", "-"}, "Roboto Slab"},
     {"AppleGothic", {"AppleGothic", "-", "-", "-"}, "DejaVu Sans"},
     {"Arial", {"ArialMT", "Arial-BoldMT", "Arial-ItalicMT", "Arial-BoldItalicMT"}, "Liberation Sans"},
     {"Arial Rounded", {"ArialRoundedMTBold", "-", "-", "-"}, "Quicksand"},
@@ -28,7 +28,7 @@ constexpr FontFamily kFontTable[] = {
     {"Helvetica",
      {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
      "Liberation Sans"},
-    {"Marker Felt", {"MarkerFelt-Thin", "-", "-", "-"}, "Comic Neue"},
+    {"Marker Felt", {"MarkerFelt-Thin", "-", "-", "-"}, "Comic Neue", true},
     {"Times New Roman",
      {"TimesNewRomanPSMT", "TimesNewRomanPS-BoldMT", "TimesNewRomanPS-ItalicMT",
       "TimesNewRomanPS-BoldItalicMT"},
@@ -102,7 +102,7 @@ void TextFont::Set(const FontFamily& family, const char* face, float pixels) {
   // The stand-in first, then a broad face so that every script still gets real glyphs.
   std::string families = std::string(family.standIn) + ",DejaVu Sans";
   pango_font_description_set_family(description_, families.c_str());
-  bool bold = strstr(face, "Bold") != nullptr;
+  bool bold = family.standInBold || strstr(face, "Bold") != nullptr;
   bool italic = strstr(face, "Italic") != nullptr || strstr(face, "Oblique") != nullptr;
   pango_font_description_set_weight(description_, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(description_, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);

@@ -12,8 +12,9 @@ typedef struct _PangoFontDescription PangoFontDescription;
 
 struct FontFamily {
   const char* name;
-  const char* faces[4];  // regular, bold, italic, bold italic; "-" when the face is missing
-  const char* standIn;   // installed families, in order of preference
+  const char* faces[4];      // regular, bold, italic, bold italic; "-" when the face is missing
+  const char* standIn;       // installed families, in order of preference
+  bool standInBold = false;  // the stand-in's light weight is too thin: always its bold
 };
 
 // The row of the family (case-insensitive, first match), or null.
