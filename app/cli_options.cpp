@@ -6,7 +6,7 @@
 #include <cstring>
 
 const char* const kCliUsage =
-    "usage: brindle [run FILE | console] [options]\n"
+    "usage: brindle [run FILE | console [FILE]] [options]\n"
     "  --documents DIR  --size WxH  --scale S  --seed N  --screenshot FILE.png  --log FILE\n"
     "  --paste FILE  --no-sound\n";
 
@@ -60,6 +60,12 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
   }
   for (; i < argc; ++i) {
     std::string option = argv[i];
+    // `console FILE`: the program loaded when the console starts, before or among the options.
+    if (options.mode == CliOptions::Mode::kConsole && options.file.empty() &&
+        option.compare(0, 1, "-") != 0) {
+      options.file = option;
+      continue;
+    }
     if (option == "--no-sound") {
       options.noSound = true;
       continue;
