@@ -25,6 +25,7 @@
 #include "app/cli_view.h"
 #include "app/store/console_store.h"
 #include "app/store/program_store.h"
+#include "dalib/da_error.h"
 #include "dalib/da_file.h"
 #include "dalib/da_log.h"
 #include "devices/sound_openal.h"
@@ -376,9 +377,7 @@ void WaitForMusic(Session& s) {
   }
 }
 
-}  // namespace
-
-int RunProgramFile(const CliOptions& options) {
+int RunFile(const CliOptions& options) {
   if (!ScreenFits(options)) return 2;
   std::ifstream in(options.file, std::ios::binary);
   if (!in) {
@@ -405,7 +404,7 @@ int RunProgramFile(const CliOptions& options) {
   return broke ? 2 : 0;
 }
 
-int RunConsole(const CliOptions& options) {
+int RunImmediate(const CliOptions& options) {
   if (!ScreenFits(options)) return 2;
   std::string program;
   if (!options.file.empty()) {
@@ -459,4 +458,31 @@ int RunConsole(const CliOptions& options) {
   SaveScreenshot(options, session->view);
   FinishProcess();
   return 0;
+}
+
+// A resource failure that reaches the top (memory, most likely: the fonts need threads) ends the
+// process with its message instead of an abort.
+int ReportFailure(const DaError& error) {
+  fflush(stdout);
+  ReleaseTerminal();
+  fprintf(stderr, "brindle: %s\n", error.Format().c_str());
+  return 1;
+}
+
+}  // namespace
+
+int RunProgramFile(const CliOptions& options) {
+  try {
+    return RunFile(options);
+  } catch (const DaError& error) {
+    return ReportFailure(error);
+  }
+}
+
+int RunConsole(const CliOptions& options) {
+  try {
+    return RunImmediate(options);
+  } catch (const DaError& error) {
+    return ReportFailure(error);
+  }
 }
