@@ -391,7 +391,10 @@ int RunFile(const CliOptions& options) {
   g_breakTimerStopsWhenTaken = false;
   auto session = std::make_unique<Session>(options, options.file, true);
   if (isatty(1)) session->flushEvery = 0;
-  session->stdinLines.wantsEditor = OnTerminal();
+  if (OnTerminal()) {
+    session->stdinLines.wantsEditor = true;
+    session->view.Host().TrackOpenLine();
+  }
   ParseTextToCommands(session->interp, text.str());
   StartRun(session->interp);
   bool broke = Drive(*session);
@@ -424,6 +427,7 @@ int RunImmediate(const CliOptions& options) {
   if (!options.file.empty()) ParseTextToCommands(interp, program);
   if (onTerminal) {
     session->flushEvery = 0;
+    session->view.Host().TrackOpenLine();
     session->stdinLines.editor = LineEditor::Open(DaFileDocumentsDir() + "console_history");
     session->view.Print("Welcome to Larkspur Brindle! ");
     session->view.Print(Device().bundleVersion);

@@ -29,6 +29,7 @@ void CliViewHost::Printed(std::string_view text) {
   if (text.empty()) return;
   fwrite(text.data(), 1, text.size(), out_);
   unflushed_ = true;
+  if (!trackOpenLine_) return;
   size_t lastBreak = text.rfind('\n');
   if (lastBreak != std::string_view::npos) {
     openLine_.assign(text.substr(lastBreak + 1));

@@ -21,7 +21,9 @@ class CliViewHost final : public ViewHost {
   // output first ends the wait for the echo.
   void SkipEcho(std::string_view line);
   void CancelEcho() { skipping_ = false; }
-  // The text after the last line break written, shown again as the line editor's prompt.
+  // The text after the last line break written, shown again as the line editor's prompt; kept
+  // only once asked for (output into pipes and files never needs it).
+  void TrackOpenLine() { trackOpenLine_ = true; }
   const std::string& OpenLine() const { return openLine_; }
   // Something was written since the last TakeUnflushed.
   bool TakeUnflushed() {
@@ -35,6 +37,7 @@ class CliViewHost final : public ViewHost {
   bool skipping_ = false;
   std::string echo_;
   size_t echoAt_ = 0;
+  bool trackOpenLine_ = false;
   std::string openLine_;
   bool unflushed_ = false;
 };
