@@ -425,8 +425,8 @@ int RunImmediate(const CliOptions& options) {
   auto session = std::make_unique<Session>(options, "", onTerminal);
   Interpreter& interp = session->interp;
   if (!options.file.empty()) ParseTextToCommands(interp, program);
+  if (isatty(1)) session->flushEvery = 0;
   if (onTerminal) {
-    session->flushEvery = 0;
     session->view.Host().TrackOpenLine();
     session->stdinLines.editor = LineEditor::Open(DaFileDocumentsDir() + "console_history");
     session->view.Print("Welcome to Larkspur Brindle! ");
