@@ -8,6 +8,7 @@ import pty
 import select
 import sys
 import tempfile
+import termios
 import time
 
 BRINDLE = sys.argv[1]
@@ -21,11 +22,11 @@ def check(condition, what, seen=b""):
 
 
 class Console:
-    def __init__(self, docs, *args):
+    def __init__(self, docs, *args, command="console"):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            os.execv(BRINDLE, [BRINDLE, "console", "--documents", docs, "--seed", "1",
-                               "--no-sound", *args])
+            os.execv(BRINDLE, [BRINDLE, command, *args, "--documents", docs, "--seed", "1",
+                               "--no-sound"])
         self.seen = b""
 
     def until(self, wanted, timeout=10.0):
@@ -103,6 +104,7 @@ with tempfile.TemporaryDirectory() as docs:
     console.type(b"\x04")
     console.until(b"never", timeout=2.0)
     check(console.finish() == 0, "Ctrl-D leaves with status 0")
+    check(termios.tcgetattr(console.fd)[3] & termios.ECHO, "the terminal echoes again afterwards")
 
     history = os.path.join(docs, "console_history")
     text = open(history, "rb").read() if os.path.exists(history) else b""
@@ -119,6 +121,17 @@ with tempfile.TemporaryDirectory() as docs:
     console.type(b"\x04")
     console.until(b"never", timeout=2.0)
     console.finish()
+
+    # `run` edits an INPUT reply the same way: shown once, on the prompt's line.
+    with open(program, "w") as f:
+        f.write('INPUT "Age"; A\nPRINT A + 1\n')
+    run = Console(docs, program, command="run")
+    run.until(b"Age? ")
+    run.type(b"4" + LEFT + b"1\r")
+    reply = run.until(b"OK\r\n")
+    check(reply.endswith(b"\r\n15\r\nOK\r\n") and reply.count(b"14") == 1,
+          "run: an edited INPUT reply (14) shows once", reply)
+    check(run.finish() == 0, "run ends with status 0")
 
 print("%d failed" % len(failures) if failures else "all passed")
 sys.exit(1 if failures else 0)
