@@ -1,8 +1,8 @@
 // The command line's host. All of the stdin/stdout logic lives here: stdin lines feed INPUT,
 // release PAUSE and listing pages, and are the console's typed commands; SIGINT is the user's
 // break; terminal text goes to stdout, buffered, and flushed whenever Brindle waits and while it
-// runs: after every time slice on a terminal, every half second into a pipe or file. Lines typed
-// on a terminal are edited with the line editor (GNU Readline, loaded only then).
+// runs: by line and after every time slice on a terminal, every half second into a pipe or file.
+// Lines typed on a terminal are edited with the line editor (GNU Readline, loaded only then).
 #include "app/cli_host.h"
 
 #include <fcntl.h>
@@ -269,7 +269,8 @@ bool ScreenFits(const CliOptions& options) {
 
 void SetUpProcess(const CliOptions& options) {
   static char buffer[1 << 16];
-  setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  // A terminal gets each line as it is printed; pipes and files get whole blocks.
+  setvbuf(stdout, buffer, isatty(1) ? _IOLBF : _IOFBF, sizeof buffer);
   InstallBreakHandler();
   SetUpStorage(options.documents, BRINDLE_SOURCE_DIR);
   ConvertLegacyFiles();
