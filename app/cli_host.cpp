@@ -459,7 +459,8 @@ int RunImmediate(const CliOptions& options) {
     }
     session->view.Commit(line);
   }
-  if (editor) fputs("\n", stdout);  // the shell's prompt starts on a line of its own
+  // The shell's prompt starts on a line of its own.
+  if (editor && !session->view.Host().OpenLine().empty()) fputs("\n", stdout);
   SaveScreenshot(options, session->view);
   FinishProcess();
   return 0;
