@@ -1,11 +1,14 @@
 // The command line's host. All of the stdin/stdout logic lives here: stdin lines feed INPUT,
 // release PAUSE and listing pages, and are the console's typed commands; SIGINT is the user's
-// break; terminal text goes to stdout, fully buffered and flushed whenever Brindle waits.
+// break; terminal text goes to stdout, buffered, and flushed whenever Brindle waits and while it
+// runs: by line and after every time slice on a terminal, every half second into a pipe or file.
+// Lines typed on a terminal are edited with the line editor (GNU Readline, loaded only then).
 #include "app/cli_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,9 +21,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/cli_line_editor.h"
 #include "app/cli_view.h"
 #include "app/store/console_store.h"
 #include "app/store/program_store.h"
+#include "dalib/da_error.h"
 #include "dalib/da_file.h"
 #include "dalib/da_log.h"
 #include "devices/sound_openal.h"
@@ -28,6 +33,7 @@
 #include "interp/errors.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
+#include "terminal/device.h"
 #include "terminal/fonts.h"
 
 namespace {
@@ -36,10 +42,33 @@ volatile sig_atomic_t g_breakRequested = 0;
 // The handler also writes a byte here, so that a wait for stdin wakes even when the signal lands
 // just before the wait begins, or on another thread.
 int g_breakPipe[2] = {-1, -1};
+// A break that is not taken in time (the main thread is stuck, say writing into a pipe nobody
+// reads) ends the process; `run` ends on any break, so there the timer runs until its output is
+// out.
+volatile sig_atomic_t g_breakTimerArmed = 0;
+bool g_breakTimerStopsWhenTaken = true;
+constexpr suseconds_t kBreakGraceMicros = 700000;
+
+void OnBreakNotTaken(int) {
+  ReleaseTerminal();
+  _exit(2);
+}
+
+void StopBreakTimer() {
+  itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  g_breakTimerArmed = 0;
+}
 
 void OnInterrupt(int) {
   int saved = errno;
   g_breakRequested = 1;
+  if (!g_breakTimerArmed) {
+    g_breakTimerArmed = 1;
+    itimerval grace{};
+    grace.it_value.tv_usec = kBreakGraceMicros;
+    setitimer(ITIMER_REAL, &grace, nullptr);
+  }
   if (g_breakPipe[1] >= 0) {
     [[maybe_unused]] ssize_t n = write(g_breakPipe[1], "!", 1);
   }
@@ -48,6 +77,10 @@ void OnInterrupt(int) {
 
 void InstallBreakHandler() {
   if (pipe2(g_breakPipe, O_CLOEXEC | O_NONBLOCK) != 0) g_breakPipe[0] = g_breakPipe[1] = -1;
+  struct sigaction timeout {};
+  timeout.sa_handler = OnBreakNotTaken;
+  sigemptyset(&timeout.sa_mask);
+  sigaction(SIGALRM, &timeout, nullptr);
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
@@ -55,30 +88,46 @@ void InstallBreakHandler() {
   sigaction(SIGINT, &action, nullptr);
 }
 
+enum class Stdin { kReadable, kGone, kBreakOnly };
+
 // Waits until stdin can be read without blocking (it has data, has ended or failed) or a break
-// arrives; says whether stdin can be read.
-bool WaitForStdinOrBreak() {
+// arrives.
+Stdin WaitForStdinOrBreak() {
   pollfd fds[2] = {{0, POLLIN, 0}, {g_breakPipe[0], POLLIN, 0}};
-  if (poll(fds, g_breakPipe[0] >= 0 ? 2 : 1, -1) < 0) return errno != EINTR;  // let read tell
+  if (poll(fds, g_breakPipe[0] >= 0 ? 2 : 1, -1) < 0)
+    return errno == EINTR ? Stdin::kBreakOnly : Stdin::kReadable;  // let read tell
   if (fds[1].revents & POLLIN) {
     char drain[64];
     while (read(g_breakPipe[0], drain, sizeof drain) > 0) {
     }
   }
-  return fds[0].revents != 0;
+  if (fds[0].revents & POLLIN) return Stdin::kReadable;
+  return fds[0].revents ? Stdin::kGone : Stdin::kBreakOnly;
 }
 
 bool TakeBreak() {
   if (!g_breakRequested) return false;
   g_breakRequested = 0;
+  if (g_breakTimerStopsWhenTaken) StopBreakTimer();
   return true;
 }
 
-// Lines of stdin; a wait for the next one ends at once on SIGINT.
+// Lines of stdin, typed through the line editor when there is one; a wait for the next one ends
+// at once on SIGINT.
 class StdinLines {
  public:
   enum class Result { kLine, kEnd, kBreak };
-  Result Next(std::string& line) {
+  // The editor shows prompt (the text already on the cursor's line) before the typed text.
+  Result Next(std::string& line, const std::string& prompt = {}) {
+    if (wantsEditor && !editor) editor = LineEditor::Open("");
+    wantsEditor = false;
+    return editor ? NextEdited(line, prompt) : NextRaw(line);
+  }
+  LineEditor* editor = nullptr;
+  bool wantsEditor = false;  // open the editor when the first line is wanted
+
+ private:
+  Result NextRaw(std::string& line) {
     line.clear();
     for (;;) {
       size_t nl = buffer_.find('\n', scanned_);
@@ -96,9 +145,9 @@ class StdinLines {
         scanned_ = 0;
         return Result::kLine;
       }
-      bool readable = WaitForStdinOrBreak();
+      Stdin state = WaitForStdinOrBreak();
       if (TakeBreak()) return Result::kBreak;
-      if (!readable) continue;
+      if (state == Stdin::kBreakOnly) continue;
       char chunk[4096];
       ssize_t n = read(0, chunk, sizeof chunk);
       if (n > 0)
@@ -108,33 +157,69 @@ class StdinLines {
     }
   }
 
- private:
+  Result NextEdited(std::string& line, const std::string& prompt) {
+    line.clear();
+    if (ended_) return Result::kEnd;
+    editor->Begin(prompt);
+    for (;;) {
+      Stdin state = WaitForStdinOrBreak();
+      if (TakeBreak()) {
+        editor->Cancel();
+        return Result::kBreak;
+      }
+      if (state == Stdin::kBreakOnly) continue;
+      if (state == Stdin::kGone) {  // the terminal hung up
+        editor->Cancel();
+        ended_ = true;
+        return Result::kEnd;
+      }
+      switch (editor->Read(line)) {
+        case LineEditor::Feed::kMore:
+          continue;
+        case LineEditor::Feed::kLine:
+          return Result::kLine;
+        case LineEditor::Feed::kEnd:
+          ended_ = true;
+          return Result::kEnd;
+      }
+    }
+  }
+
   std::string buffer_;
   size_t scanned_ = 0;
   bool ended_ = false;
 };
 
+// A failed run's `FILE:LINE: MESSAGE` on stderr (`LINE: MESSAGE` for a program run from an
+// interactive console), one line even for a message of two.
 class CliShell final : public Shell {
  public:
-  explicit CliShell(std::string file) : file_(std::move(file)) {}
+  CliShell(std::string file, bool reportLines) : file_(std::move(file)), reportLines_(reportLines) {}
   void DisplayCodeError(int32_t code, int32_t commandIndex) override {
     failed = true;
-    if (file_.empty() || commandIndex < 0) return;
+    if (!reportLines_ || commandIndex < 0) return;
+    std::string message = ErrorMessage(code);
+    for (char& c : message)
+      if (c == '\n') c = ' ';
     fflush(stdout);
-    fprintf(stderr, "%s:%d: %s\n", file_.c_str(), commandIndex + 1, ErrorMessage(code));
+    if (file_.empty())
+      fprintf(stderr, "%d: %s\n", commandIndex + 1, message.c_str());
+    else
+      fprintf(stderr, "%s:%d: %s\n", file_.c_str(), commandIndex + 1, message.c_str());
   }
   bool failed = false;
 
  private:
   std::string file_;
+  bool reportLines_;
 };
 
 // One interpreter with its headless view and shell, set up from the options.
 struct Session {
-  explicit Session(const CliOptions& options, std::string file)
+  Session(const CliOptions& options, std::string file, bool reportLines)
       : sound(MakeSoundEngine(!options.noSound)),
         view(interp, stdout, options.width, options.height, options.scale),
-        shell(std::move(file)) {
+        shell(std::move(file), reportLines) {
     interp.view = &view;
     interp.shell = &shell;
     interp.files.host = &store;
@@ -154,13 +239,38 @@ struct Session {
   CliShell shell;
   ConsoleStore store;
   StdinLines stdinLines;
+  // Printed text is flushed at the end of the first time slice this long after the last flush:
+  // every slice on a terminal.
+  double flushEvery = 0.5;
+  double lastFlush = 0;
 };
+
+bool OnTerminal() {
+  return isatty(0) && isatty(1);
+}
 
 FILE* g_logFile = nullptr;
 
+// The largest graphics layer is the one of RETINA ON; a screen whose layer cannot be made at
+// that scale is refused before anything runs.
+constexpr double kMaxLayerSide = 32767;
+constexpr double kMaxLayerPixels = 1 << 28;
+
+bool ScreenFits(const CliOptions& options) {
+  double scale = std::fmax(1.0, options.scale);
+  double w = std::floor(options.width * scale), h = std::floor(options.height * scale);
+  if (w <= kMaxLayerSide && h <= kMaxLayerSide && w * h <= kMaxLayerPixels) return true;
+  fprintf(stderr,
+          "brindle: --size %dx%d --scale %g is too large: RETINA ON needs a graphics layer of "
+          "%.0fx%.0f pixels, at most %.0f pixels and %.0f a side\n",
+          options.width, options.height, options.scale, w, h, kMaxLayerPixels, kMaxLayerSide);
+  return false;
+}
+
 void SetUpProcess(const CliOptions& options) {
   static char buffer[1 << 16];
-  setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  // A terminal gets each line as it is printed; pipes and files get whole blocks.
+  setvbuf(stdout, buffer, isatty(1) ? _IOLBF : _IOFBF, sizeof buffer);
   InstallBreakHandler();
   SetUpStorage(options.documents, BRINDLE_SOURCE_DIR);
   ConvertLegacyFiles();
@@ -181,8 +291,17 @@ void SaveScreenshot(const CliOptions& options, CliView& view) {
 
 void FinishProcess() {
   fflush(stdout);
+  ReleaseTerminal();
   DaSetLogSink(nullptr);
   if (g_logFile) fclose(g_logFile);
+}
+
+// Keeps the screen live: what was printed reaches stdout within flushEvery.
+void KeepOutputLive(Session& s) {
+  double now = Now();
+  if (now - s.lastFlush < s.flushEvery) return;
+  s.lastFlush = now;
+  if (s.view.Host().TakeUnflushed()) fflush(stdout);
 }
 
 bool Listing(const Interpreter& interp) {
@@ -214,15 +333,17 @@ bool Drive(Session& s) {
       return true;
     }
     if (s.view.IsInputing()) {
-      auto result = s.stdinLines.Next(line);
+      auto result = s.stdinLines.Next(line, s.view.Host().OpenLine());
       if (result != StdinLines::Result::kLine) {
         BreakRun(interp);
         return true;
       }
+      if (s.stdinLines.editor) s.view.Host().SkipEcho(line);  // the editor showed it
       s.view.Commit(line);
     } else if (interp.paused) {
       fflush(stdout);
-      auto result = s.stdinLines.Next(line);  // a line is the touch; end of input releases at once
+      // A line is the touch; end of input releases at once.
+      auto result = s.stdinLines.Next(line, s.view.Host().OpenLine());
       if (result == StdinLines::Result::kBreak) {
         BreakRun(interp);
         return true;
@@ -231,11 +352,16 @@ bool Drive(Session& s) {
     } else if (Sleeping(interp)) {
       Nap(interp);
     } else {
+      // A run of an empty program list (after NEW) has nothing to wait for: it ends at once, as
+      // the run of an empty program does.
+      if (IsRunning(interp) && !interp.current && !Listing(interp)) {
+        EndRun(interp);
+        continue;
+      }
       s.view.Redraw();  // as the screen would after RETINA, before the next slice
       RunSlice(interp);
-      // A run that cannot advance (an empty program list) waits like any other for the break.
-      if (IsRunning(interp) && !interp.current) Nap(interp);
     }
+    KeepOutputLive(s);
   }
   return false;
 }
@@ -252,9 +378,8 @@ void WaitForMusic(Session& s) {
   }
 }
 
-}  // namespace
-
-int RunProgramFile(const CliOptions& options) {
+int RunFile(const CliOptions& options) {
+  if (!ScreenFits(options)) return 2;
   std::ifstream in(options.file, std::ios::binary);
   if (!in) {
     fprintf(stderr, "brindle: cannot read %s: %s\n", options.file.c_str(), strerror(errno));
@@ -264,21 +389,52 @@ int RunProgramFile(const CliOptions& options) {
   text << in.rdbuf();
   SetUpProcess(options);
   if (!options.screenshot.empty()) WarmUpFonts();  // the screenshot will show the text
-  auto session = std::make_unique<Session>(options, options.file);
+  g_breakTimerStopsWhenTaken = false;
+  auto session = std::make_unique<Session>(options, options.file, true);
+  if (isatty(1)) session->flushEvery = 0;
+  if (OnTerminal()) {
+    session->stdinLines.wantsEditor = true;
+    session->view.Host().TrackOpenLine();
+  }
   ParseTextToCommands(session->interp, text.str());
   StartRun(session->interp);
   bool broke = Drive(*session);
   if (!options.noSound) WaitForMusic(*session);  // silent music is not worth waiting for
+  fflush(stdout);
+  StopBreakTimer();  // the output is out: the rest cannot be stuck on it
   SaveScreenshot(options, session->view);
   FinishProcess();
   if (session->shell.failed) return 1;
   return broke ? 2 : 0;
 }
 
-int RunConsole(const CliOptions& options) {
+int RunImmediate(const CliOptions& options) {
+  if (!ScreenFits(options)) return 2;
+  std::string program;
+  if (!options.file.empty()) {
+    std::ifstream in(options.file, std::ios::binary);
+    if (!in) {
+      fprintf(stderr, "brindle: cannot read %s: %s\n", options.file.c_str(), strerror(errno));
+      return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    program = text.str();
+  }
   SetUpProcess(options);
-  auto session = std::make_unique<Session>(options, "");
+  bool onTerminal = OnTerminal();
+  auto session = std::make_unique<Session>(options, "", onTerminal);
   Interpreter& interp = session->interp;
+  if (!options.file.empty()) ParseTextToCommands(interp, program);
+  if (isatty(1)) session->flushEvery = 0;
+  if (onTerminal) {
+    session->view.Host().TrackOpenLine();
+    session->stdinLines.editor = LineEditor::Open(DaFileDocumentsDir() + "console_history");
+    session->view.Print("Welcome to Larkspur Brindle! ");
+    session->view.Print(Device().bundleVersion);
+    session->view.Print("\nOK\n");
+  }
+  LineEditor* editor = session->stdinLines.editor;
   std::string line;
   for (;;) {
     Drive(*session);
@@ -288,15 +444,51 @@ int RunConsole(const CliOptions& options) {
     }
     if (!session->view.IsInputing()) session->view.Input(false);
     WarmUpFonts();  // while the console waits for a line
-    auto result = session->stdinLines.Next(line);
+    session->view.Host().CancelEcho();
+    auto result = session->stdinLines.Next(line, session->view.Host().OpenLine());
     if (result == StdinLines::Result::kEnd) break;
     if (result == StdinLines::Result::kBreak) {
       BreakRun(interp);
       continue;
     }
+    if (editor) {
+      // The editor showed the line; the view's echo would show it twice. An empty line echoes
+      // only as the answer of an INPUT typed here.
+      if (!line.empty() || interp.immediateInput) session->view.Host().SkipEcho(line);
+      if (!interp.immediateInput) editor->Remember(line);
+    }
     session->view.Commit(line);
   }
+  // The shell's prompt starts on a line of its own.
+  if (editor && !session->view.Host().OpenLine().empty()) fputs("\n", stdout);
   SaveScreenshot(options, session->view);
   FinishProcess();
   return 0;
+}
+
+// A resource failure that reaches the top (memory, most likely: the fonts need threads) ends the
+// process with its message instead of an abort.
+int ReportFailure(const DaError& error) {
+  fflush(stdout);
+  ReleaseTerminal();
+  fprintf(stderr, "brindle: %s\n", error.Format().c_str());
+  return 1;
+}
+
+}  // namespace
+
+int RunProgramFile(const CliOptions& options) {
+  try {
+    return RunFile(options);
+  } catch (const DaError& error) {
+    return ReportFailure(error);
+  }
+}
+
+int RunConsole(const CliOptions& options) {
+  try {
+    return RunImmediate(options);
+  } catch (const DaError& error) {
+    return ReportFailure(error);
+  }
 }

@@ -6,12 +6,12 @@
 #include <cstring>
 
 const char* const kCliUsage =
-    "usage: brindle [run FILE | console] [options]\n"
+    "usage: brindle [run FILE | console [FILE]] [options]\n"
     "A BASIC programming environment: code editor, output view, immediate mode.\n"
     "\n"
     "  brindle                the window when a display is available, else the console\n"
     "  brindle run FILE       run a program file headless; terminal output to stdout\n"
-    "  brindle console        immediate mode on stdin/stdout\n"
+    "  brindle console [FILE] immediate mode on stdin/stdout, FILE loaded as the program\n"
     "\n"
     "options:\n"
     "  --documents DIR        documents directory (default $XDG_DATA_HOME/brindle)\n"
@@ -85,6 +85,12 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
   }
   for (; i < argc; ++i) {
     std::string option = argv[i];
+    // `console FILE`: the program loaded when the console starts, before or among the options.
+    if (options.mode == CliOptions::Mode::kConsole && options.file.empty() &&
+        option.compare(0, 1, "-") != 0) {
+      options.file = option;
+      continue;
+    }
     if (option == "--no-sound") {
       options.noSound = true;
       continue;

@@ -1,12 +1,12 @@
 #pragma once
-// The command line, parsed into one record: `brindle [run FILE | console] [options]`.
+// The command line, parsed into one record: `brindle [run FILE | console [FILE]] [options]`.
 
 #include <string>
 
 struct CliOptions {
   enum class Mode { kDefault, kRun, kConsole };
   Mode mode = Mode::kDefault;
-  std::string file;       // the program of `run`
+  std::string file;       // the program of `run`, or loaded by `console FILE`
   std::string documents;  // --documents DIR; empty: $XDG_DATA_HOME/brindle
   int width = 768;        // --size WxH, points
   int height = 1024;

@@ -12,6 +12,39 @@ Interpreter& WithDevice(Interpreter& interp, int width, int height, double scale
 
 }  // namespace
 
+void CliViewHost::Printed(std::string_view text) {
+  while (skipping_ && !text.empty()) {
+    if (text[0] == '\n') {  // the echo ends here, whole or cut short
+      skipping_ = false;
+      text.remove_prefix(1);
+      break;
+    }
+    if (echoAt_ >= echo_.size() || text[0] != echo_[echoAt_]) {
+      skipping_ = false;
+      break;
+    }
+    ++echoAt_;
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return;
+  fwrite(text.data(), 1, text.size(), out_);
+  unflushed_ = true;
+  if (!trackOpenLine_) return;
+  size_t lastBreak = text.rfind('\n');
+  if (lastBreak != std::string_view::npos) {
+    openLine_.assign(text.substr(lastBreak + 1));
+  } else if (openLine_.size() < 1024) {
+    openLine_.append(text);
+  }
+}
+
+void CliViewHost::SkipEcho(std::string_view line) {
+  echo_.assign(line);
+  echoAt_ = 0;
+  skipping_ = true;
+  openLine_.clear();
+}
+
 CliView::CliView(Interpreter& interp, FILE* out, int width, int height, double scale)
     : TTYView(WithDevice(interp, width, height, scale), &host_, static_cast<float>(width),
               static_cast<float>(height)),

@@ -1,10 +1,12 @@
 // Console statements: PRINT (with USING), INPUT, DATA/READ/RESTORE, RANDOMIZE, PAUSE, SLEEP.
 // INPUT and READ store nothing themselves: they build an assignment statement and dispatch it,
 // so every rule of assignments applies to them unchanged.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "dalib/da_string.h"
 #include "interp/engine.h"
@@ -252,12 +254,14 @@ void AssignFromText(Interpreter& interp, const char* text) {
   } else if (!isString) {
     value = strspn(text, "0123456789.-e") == strlen(text) ? text : "0";
   } else {
+    // The reply is cut where the statement (at most 255 bytes) still has room for the closing
+    // quote, never inside a quote's stand-in.
+    size_t room = 255 - std::min<size_t>(strlen(interp.restText) + 1, 255);
     value = "\"";
-    for (const char* p = text; *p && value.size() < 4095; ++p) {
-      if (*p == '"')
-        value += "\" + CHR$(34) + \"";
-      else
-        value += *p;
+    for (const char* p = text; *p; ++p) {
+      std::string_view piece = *p == '"' ? "\" + CHR$(34) + \"" : std::string_view(p, 1);
+      if (value.size() + piece.size() + 1 > room) break;
+      value += piece;
     }
     value += '"';
   }

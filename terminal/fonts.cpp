@@ -2,7 +2,9 @@
 
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <pthread.h>
 #include <strings.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,11 +14,14 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
+
+#include "dalib/da_error.h"
 
 namespace {
 
 constexpr FontFamily kFontTable[] = {
-    {"American Typewriter", {"AmericanTypewriter", "AmericanTypewriter-Bold", "-", "-"}, "GNUTypewriter"},
+    {"American Typewriter", {"AmericanTypewriter", "AmericanTypewriter-Bold", "-", "-"}, "Roboto Slab"},
     {"AppleGothic", {"AppleGothic", "-", "-", "-"}, "DejaVu Sans"},
     {"Arial", {"ArialMT", "Arial-BoldMT", "Arial-ItalicMT", "Arial-BoldItalicMT"}, "Liberation Sans"},
     {"Arial Rounded", {"ArialRoundedMTBold", "-", "-", "-"}, "Quicksand"},
@@ -28,7 +33,7 @@ constexpr FontFamily kFontTable[] = {
     {"Helvetica",
      {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
      "Liberation Sans"},
-    {"Marker Felt", {"MarkerFelt-Thin", "-", "-", "-"}, "Comic Neue"},
+    {"Marker Felt", {"MarkerFelt-Thin", "-", "-", "-"}, "Comic Neue", true},
     {"Times New Roman",
      {"TimesNewRomanPSMT", "TimesNewRomanPS-BoldMT", "TimesNewRomanPS-ItalicMT",
       "TimesNewRomanPS-BoldItalicMT"},
@@ -66,6 +71,64 @@ void LogicalSize(PangoLayout* layout, float* width, float* height) {
   if (height) *height = static_cast<float>(logical.height) / PANGO_SCALE;
 }
 
+// Pango gives each new font two threads of its own and aborts the process when it cannot start
+// them, and fontconfig crashes when it runs out of memory while it reads its configuration. Before
+// a font's first layout, two threads are started here (and, before the first font of all, room
+// for the configuration is reserved and given back): when they cannot be had, the font is
+// refused with DaError(12) ("Out of memory") instead.
+constexpr size_t kFontConfigurationRoom = size_t{32} << 20;
+
+// Threads started from here on (pango starts them by the dozen, fontconfig's matching needs
+// little stack) take 1 MiB of stack instead of the 8 MiB default.
+constexpr size_t kThreadStack = size_t{1} << 20;
+
+void ShrinkThreadStacks() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    pthread_attr_t attr;
+    if (pthread_getattr_default_np(&attr) != 0) return;
+    size_t size = 0;
+    if (pthread_attr_getstacksize(&attr, &size) == 0 && size > kThreadStack) {
+      pthread_attr_setstacksize(&attr, kThreadStack);
+      pthread_setattr_default_np(&attr);
+    }
+    pthread_attr_destroy(&attr);
+  });
+}
+
+bool RoomForFontThreads() {
+  ShrinkThreadStacks();
+  static std::atomic<bool> configurationFits{false};
+  if (!configurationFits.load()) {
+    void* room = mmap(nullptr, kFontConfigurationRoom, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, kFontConfigurationRoom);
+    configurationFits.store(true);
+  }
+  try {
+    std::thread first([] {});
+    std::thread second([] {});
+    first.join();
+    second.join();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+void CheckRoomForFont(const PangoFontDescription* description) {
+  static std::mutex mutex;
+  static std::unordered_set<std::string> checked;
+  char* name = pango_font_description_to_string(description);
+  std::string key = name ? name : "";
+  g_free(name);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (checked.count(key)) return;
+  if (!RoomForFontThreads()) throw DaError(12);
+  checked.insert(key);
+}
+
 }  // namespace
 
 const FontFamily* FindFontFamily(std::string_view name) {
@@ -92,6 +155,7 @@ void TextFont::Reset() {
   for (bool& known : asciiKnown_)
     known = false;
   lineHeight_ = descent_ = -1;
+  roomChecked_ = false;
 }
 
 void TextFont::Set(const FontFamily& family, const char* face, float pixels) {
@@ -102,11 +166,17 @@ void TextFont::Set(const FontFamily& family, const char* face, float pixels) {
   // The stand-in first, then a broad face so that every script still gets real glyphs.
   std::string families = std::string(family.standIn) + ",DejaVu Sans";
   pango_font_description_set_family(description_, families.c_str());
-  bool bold = strstr(face, "Bold") != nullptr;
+  bool bold = family.standInBold || strstr(face, "Bold") != nullptr;
   bool italic = strstr(face, "Italic") != nullptr || strstr(face, "Oblique") != nullptr;
   pango_font_description_set_weight(description_, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(description_, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(description_, std::max(1.0f, pixels) * PANGO_SCALE);
+}
+
+void TextFont::CheckRoom() const {
+  if (roomChecked_ || !description_) return;
+  CheckRoomForFont(description_);
+  roomChecked_ = true;
 }
 
 float TextFont::Advance(uint32_t codePoint) {
@@ -134,6 +204,7 @@ float TextFont::Advance(uint32_t codePoint) {
   }
   float width = 0;
   if (description_ && codePoint >= 32) {
+    CheckRoom();
     PangoLayout* layout = pango_layout_new(MeasureContext());
     pango_layout_set_font_description(layout, description_);
     pango_layout_set_text(layout, text, n);
@@ -164,6 +235,7 @@ float TextFont::Width(std::string_view text) {
 
 float TextFont::LineHeight() {
   if (lineHeight_ < 0 && description_) {
+    CheckRoom();
     PangoLayout* layout = pango_layout_new(MeasureContext());
     pango_layout_set_font_description(layout, description_);
     pango_layout_set_text(layout, "Ag", 2);
@@ -182,6 +254,7 @@ float TextFont::Descent() {
 
 void DrawTextAt(cairo_t* context, const TextFont& font, std::string_view text, double x, double y,
                 double boxWidth, double boxHeight, float* width, float* height) {
+  font.CheckRoom();
   PangoLayout* layout = pango_cairo_create_layout(context);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -249,9 +322,11 @@ std::atomic<bool> g_fontsReady{false};
 void WarmUpFonts() {
   static std::once_flag once;
   std::call_once(once, [] {
+    ShrinkThreadStacks();
     try {
       // Detached: a run that never measures text may end while the configuration still loads.
       std::thread([] {
+        if (!RoomForFontThreads()) return;  // the first font reports it
         // Font maps are per thread, the configuration they wait for is shared by all of them.
         PangoFontMap* map = pango_cairo_font_map_get_default();
         if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));

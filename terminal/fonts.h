@@ -12,8 +12,9 @@ typedef struct _PangoFontDescription PangoFontDescription;
 
 struct FontFamily {
   const char* name;
-  const char* faces[4];  // regular, bold, italic, bold italic; "-" when the face is missing
-  const char* standIn;   // installed families, in order of preference
+  const char* faces[4];      // regular, bold, italic, bold italic; "-" when the face is missing
+  const char* standIn;       // installed families, in order of preference
+  bool standInBold = false;  // the stand-in's light weight is too thin: always its bold
 };
 
 // The row of the family (case-insensitive, first match), or null.
@@ -48,6 +49,8 @@ class TextFont {
   float Width(std::string_view text);
   float LineHeight();
   float Descent();  // distance below the baseline, positive
+  // Throws DaError(12) when the process has no room left for the threads a new font needs.
+  void CheckRoom() const;
 
  private:
   void Reset();
@@ -60,6 +63,7 @@ class TextFont {
   std::unordered_map<uint32_t, float> others_;
   float lineHeight_ = -1;
   float descent_ = -1;
+  mutable bool roomChecked_ = false;
 };
 
 // Draws UTF-8 text with its top-left corner at (x, y), or wrapped into a box (width > 0), with the

@@ -86,8 +86,11 @@ void TTYView::Init() {
     }
     ResetColors();
   }
+  // A layer that was there is made again at the new scale by its next use, so a drawing right
+  // after RETINA lands on it; a view that never had one waits for its first redraw.
+  bool hadLayer = DaBitmapIsValid(bitmap_) || layerWanted_;
   if (DaBitmapIsValid(bitmap_)) DaBitmapRelease(bitmap_);
-  layerWanted_ = false;  // the next redraw asks for a layer at the new scale
+  layerWanted_ = hadLayer;
 }
 
 // The metrics that need the font itself: line height, and from it how many lines fit.

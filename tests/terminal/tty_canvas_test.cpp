@@ -215,19 +215,21 @@ TEST_F(TtyCanvas, RetinaDoublesThePixelsNotThePoints) {
   EXPECT_EQ(Rgb(10, 10), "255,0,0");
 }
 
-TEST_F(TtyCanvas, TheLayerIsMadeOnFirstUseAfterARedrawAskedForIt) {
+TEST_F(TtyCanvas, TheLayerIsMadeOnFirstUseAndAgainAfterRetina) {
   view.SetBkColor(0, 0, 255);  // before anything drew: the layer is made in this colour
   view.SetColor(255, 0, 0, 1);
   view.DrawPoint(10, 10, 4);
   EXPECT_EQ(Rgb(10, 10), "255,0,0");
   EXPECT_EQ(Rgb(100, 100), "0,0,255");
   interp.gfx.displayScale = 2;
-  view.Init();  // RETINA drops the layer: until the next redraw nothing draws
-  view.DrawPoint(10, 10, 4);
-  EXPECT_EQ(view.LayerWidth(), 0);
-  view.Redraw();
+  view.Init();  // RETINA drops the layer: the next drawing makes it again at the new scale
   EXPECT_EQ(view.LayerWidth(), 400);
-  EXPECT_EQ(Rgb(10, 10), "0,0,255");
+  view.SetColor(0, 255, 0, 1);
+  view.DrawPoint(60, 60, 4);
+  EXPECT_EQ(Rgb(60, 60), "0,255,0");
+  EXPECT_EQ(Rgb(10, 10), "0,0,255");  // the old drawing went with the old layer
+  view.Redraw();                      // the redraw keeps what was drawn
+  EXPECT_EQ(Rgb(60, 60), "0,255,0");
 }
 
 // Composed screens against golden images: small per-pixel differences are allowed (antialiasing

@@ -1,0 +1,154 @@
+#include "app/cli_line_editor.h"
+
+#include <dlfcn.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The part of the readline interface the console uses, as the library exports it.
+struct EditLibrary {
+  void (*handlerInstall)(const char*, void (*)(char*));
+  void (*readChar)();
+  void (*handlerRemove)();
+  void (*freeLineState)();
+  void (*sigCleanup)();
+  void (*cleanupAfterSignal)();
+  int (*addHistory)(const char*);
+  int (*readHistory)(const char*);
+  int (*writeHistory)(const char*);
+  void (*stifleHistory)(int);
+  int (*variableBind)(const char*, const char*);
+};
+
+EditLibrary g_lib;
+
+// The line handler's result for Read: set while a line is being read.
+bool g_done = false;
+bool g_ended = false;
+std::string* g_line = nullptr;
+
+void OnLine(char* text) {
+  // Removed at once, so the editor does not show its prompt again before the line is used.
+  g_lib.handlerRemove();
+  g_done = true;
+  g_ended = text == nullptr;
+  if (text && g_line) g_line->assign(text);
+  free(text);
+}
+
+template <typename F>
+bool Bind(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+  return function != nullptr;
+}
+
+constexpr int kHistoryLines = 500;
+
+termios g_savedTerminal;
+termios g_heldTerminal;
+volatile bool g_terminalHeld = false;
+
+// Between lines the terminal neither echoes nor gathers lines: keys typed while a program runs
+// wait, unshown, for the next line the editor reads. Ctrl-C still breaks.
+void HoldTerminal() {
+  if (tcgetattr(0, &g_savedTerminal) != 0) return;
+  g_heldTerminal = g_savedTerminal;
+  g_heldTerminal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  g_heldTerminal.c_cc[VMIN] = 1;
+  g_heldTerminal.c_cc[VTIME] = 0;
+  if (tcsetattr(0, TCSANOW, &g_heldTerminal) == 0) g_terminalHeld = true;
+}
+
+// The editor takes the terminal as the user had it (it echoes only when the terminal did) and
+// gives it back that way when the line ends.
+void LendTerminal() {
+  if (g_terminalHeld) tcsetattr(0, TCSANOW, &g_savedTerminal);
+}
+
+void HoldAgain() {
+  if (g_terminalHeld) tcsetattr(0, TCSANOW, &g_heldTerminal);
+}
+
+}  // namespace
+
+void ReleaseTerminal() {
+  if (g_terminalHeld) tcsetattr(0, TCSANOW, &g_savedTerminal);
+  g_terminalHeld = false;
+}
+
+LineEditor* LineEditor::Open(const std::string& history) {
+  static LineEditor* editor = []() -> LineEditor* {
+    void* library = dlopen("libreadline.so.8", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    int* catchSignals = nullptr;
+    bool ok = Bind(library, "rl_callback_handler_install", g_lib.handlerInstall) &&
+              Bind(library, "rl_callback_read_char", g_lib.readChar) &&
+              Bind(library, "rl_callback_handler_remove", g_lib.handlerRemove) &&
+              Bind(library, "rl_free_line_state", g_lib.freeLineState) &&
+              Bind(library, "rl_callback_sigcleanup", g_lib.sigCleanup) &&
+              Bind(library, "rl_cleanup_after_signal", g_lib.cleanupAfterSignal) &&
+              Bind(library, "rl_catch_signals", catchSignals) &&
+              Bind(library, "add_history", g_lib.addHistory) &&
+              Bind(library, "read_history", g_lib.readHistory) &&
+              Bind(library, "write_history", g_lib.writeHistory) &&
+              Bind(library, "stifle_history", g_lib.stifleHistory) &&
+              Bind(library, "rl_variable_bind", g_lib.variableBind);
+    if (!ok) return nullptr;
+    *catchSignals = 0;  // Ctrl-C is the console's break: its own handler sees it
+    // Pasted program lines are entered one by one, as if typed.
+    g_lib.variableBind("enable-bracketed-paste", "off");
+    HoldTerminal();
+    return new LineEditor;
+  }();
+  if (editor && editor->history_.empty() && !history.empty()) {
+    editor->history_ = history;
+    g_lib.stifleHistory(kHistoryLines);
+    g_lib.readHistory(history.c_str());
+  }
+  return editor;
+}
+
+void LineEditor::Begin(const std::string& prompt) {
+  fflush(stdout);
+  // The prompt is drawn again from the line's start, over the same text.
+  if (!prompt.empty()) fputs("\r", stdout);
+  fflush(stdout);
+  g_done = false;
+  editing_ = true;
+  LendTerminal();
+  g_lib.handlerInstall(prompt.c_str(), OnLine);
+  fflush(stdout);
+}
+
+LineEditor::Feed LineEditor::Read(std::string& line) {
+  g_line = &line;
+  g_lib.readChar();
+  g_line = nullptr;
+  fflush(stdout);
+  if (!g_done) return Feed::kMore;
+  editing_ = false;
+  HoldAgain();
+  return g_ended ? Feed::kEnd : Feed::kLine;
+}
+
+void LineEditor::Cancel() {
+  if (!editing_) return;
+  editing_ = false;
+  g_lib.freeLineState();
+  g_lib.sigCleanup();
+  g_lib.cleanupAfterSignal();
+  g_lib.handlerRemove();
+  HoldAgain();
+  fflush(stdout);
+}
+
+void LineEditor::Remember(const std::string& line) {
+  if (line.empty() || line == last_) return;
+  last_ = line;
+  g_lib.addHistory(line.c_str());
+  if (!history_.empty()) g_lib.writeHistory(history_.c_str());
+}

@@ -1,0 +1,3 @@
+PRINT "before"
+TEXTFONT "Comic Sans"
+PRINT "after"
