@@ -13,6 +13,8 @@ class CodeEditor : public QPlainTextEdit {
   void PaintGutter(QPaintEvent* event);
   // True from a paste until the next rewrite of the text: the cursor then stays where it is.
   bool pasting = false;
+  // A paste or a drop: what cannot be stored is left out.
+  void insertFromMimeData(const QMimeData* source) override;
 
  signals:
   // A space or a line break was typed or pasted at the start of an insertion.
@@ -23,7 +25,6 @@ class CodeEditor : public QPlainTextEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  void insertFromMimeData(const QMimeData* source) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void resizeEvent(QResizeEvent* event) override;
 

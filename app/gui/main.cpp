@@ -1,7 +1,7 @@
 // brindle-window: the desktop application. `brindle` with no command starts it when a display
-// is available. --documents DIR keeps the programs and settings elsewhere; --smoke FILE.png runs
-// the program in the editor, saves a grab of the window after a second and quits (a check that
-// a real window paints).
+// is available. --documents DIR keeps the programs and settings elsewhere. With BRINDLE_SMOKE=FILE
+// in the environment it runs the program in the editor, saves a grab of the window, checks that
+// the output shows text and graphics, and quits (a check that a real window paints).
 #include <QApplication>
 #include <QTimer>
 #include <cstring>
@@ -14,16 +14,31 @@
 #include "dalib/da_log.h"
 #include "terminal/fonts.h"
 
+namespace {
+
+// Sample 2 prints white text at the top and draws a disc in the middle of a black screen.
+bool ShowsTextAndGraphics(const QImage& frame) {
+  if (frame.isNull()) return false;
+  QColor middle = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+  bool disc = middle.lightness() > 40;
+  int white = 0;
+  for (int y = 0; y < std::min(frame.height(), 40); ++y) {
+    for (int x = 0; x < std::min(frame.width(), 200); ++x)
+      white += frame.pixelColor(x, y).lightness() > 200;
+  }
+  return disc && white > 20;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brindle"));
   QApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
-  std::string documents, smoke;
+  std::string documents, smoke = qEnvironmentVariable("BRINDLE_SMOKE").toStdString();
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--documents") && i + 1 < argc) {
       documents = argv[++i];
-    } else if (!strcmp(argv[i], "--smoke") && i + 1 < argc) {
-      smoke = argv[++i];
     } else if (!strcmp(argv[i], "--log") && i + 1 < argc) {
       static FILE* log = fopen(argv[++i], "w");
       if (log) DaSetLogSink(log);
@@ -42,9 +57,11 @@ int main(int argc, char** argv) {
   if (!smoke.empty()) {
     QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 200, &window, [&window] { window.OnRun(); });
     QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 1500, &window, [&window, smoke] {
-      bool ok = window.grab().save(QString::fromStdString(smoke), "PNG");
+      bool saved = window.grab().save(QString::fromStdString(smoke), "PNG");
+      bool painted = ShowsTextAndGraphics(window.Output().View().Frame());
+      if (!painted) fprintf(stderr, "brindle-window: the output shows no text or no graphics\n");
       window.close();
-      QApplication::exit(ok ? 0 : 1);
+      QApplication::exit(saved && painted ? 0 : 1);
     });
   }
   return app.exec();
