@@ -54,6 +54,15 @@ int main(int argc, char** argv) {
   ConvertLegacyFiles();
   MainWindow window;
   window.show();
+  // BRINDLE_GRAB=FILE: a picture of the window as it starts, then quit (for looking at layouts).
+  QString grab = qEnvironmentVariable("BRINDLE_GRAB");
+  if (!grab.isEmpty()) {
+    QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 700, &window, [&window, grab] {
+      bool saved = window.grab().save(grab, "PNG");
+      window.close();
+      QApplication::exit(saved ? 0 : 1);
+    });
+  }
   if (!smoke.empty()) {
     QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 200, &window, [&window] { window.OnRun(); });
     QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 1500, &window, [&window, smoke] {

@@ -236,6 +236,16 @@ void OutputView::mousePressEvent(QMouseEvent* event) {
   if (onEngineMayGo) onEngineMayGo();
 }
 
+void OutputView::keyPressEvent(QKeyEvent* event) {
+  // On a desktop a key goes on from a PAUSE as a touch does.
+  if (engine_.IsPaused() && !event->text().isEmpty()) {
+    engine_.ReleasePause();
+    if (onEngineMayGo) onEngineMayGo();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void OutputView::mouseMoveEvent(QMouseEvent* event) {
   if (!mouseDown_ || event->source() != Qt::MouseEventNotSynthesized || !EngineWantsTouches()) return;
   TouchPoint point{1, static_cast<float>(event->position().x()), static_cast<float>(event->position().y())};

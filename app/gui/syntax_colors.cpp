@@ -8,7 +8,6 @@ SyntaxColors::SyntaxColors(QTextDocument* document) : QSyntaxHighlighter(documen
   for (const std::string& name : EngineLink::FunctionNames())
     functions_.insert(QString::fromStdString(name).toUpper());
   keyword_.setForeground(QColor(0x1f, 0x4e, 0xb4));
-  keyword_.setFontWeight(QFont::Bold);
   function_.setForeground(QColor(0x7a, 0x2e, 0x9e));
   string_.setForeground(QColor(0xb3, 0x3b, 0x1e));
   number_.setForeground(QColor(0x0b, 0x7a, 0x55));

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "app/gui/code_panel.h"
+#include "app/gui/engine_link.h"
+#include "app/gui/help_panel.h"
 #include "app/gui/main_window.h"
 #include "app/gui/output_panel.h"
 #include "app/gui/text_filter.h"
@@ -313,6 +315,33 @@ class WindowTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     QCOMPARE(FilterEditorText(typed), kept);
+  }
+
+  void helpShowsTheReferenceOfEveryName() {
+    QTest::keyClick(&W(), Qt::Key_F1);
+    QVERIFY(W().Help().isVisible());
+    QString page = W().Help().Browser().toPlainText();
+    QVERIFY(page.contains("Brindle BASIC"));
+    // Every statement keyword and every function or system variable is in the reference.
+    QStringList missing;
+    for (const std::string& name : EngineLink::KeywordNames()) {
+      if (!page.contains(QString::fromStdString(name))) missing << QString::fromStdString(name);
+    }
+    for (const std::string& name : EngineLink::FunctionNames()) {
+      if (!page.contains(QString::fromStdString(name))) missing << QString::fromStdString(name);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
+    W().Help().Show("Immediate.html");
+    QVERIFY(W().Help().Browser().toPlainText().contains("Immediate mode"));
+    W().Help().Show("DataFiles.html");
+    QVERIFY(W().Help().Browser().toPlainText().contains("OPEN \"scores.txt\" FOR OUTPUT AS #1"));
+  }
+
+  void pauseIsReleasedByAKey() {
+    Run("PAUSE\nPRINT \"GONE ON\"\n");
+    QVERIFY(WaitForTerminal("Touch Screen to Continue"));
+    QTest::keyClick(&View(), Qt::Key_Space);
+    QVERIFY(WaitForTerminal("GONE ON"));
   }
 
   void editorSurvivesARestart() {
