@@ -1,14 +1,19 @@
 // brindle-window: the desktop application. `brindle` with no command starts it when a display
-// is available. --documents DIR keeps the programs and settings elsewhere. With BRINDLE_SMOKE=FILE
+// is available. --documents DIR keeps the programs and settings elsewhere; --run FILE puts a
+// program in the editor and runs it. With BRINDLE_SMOKE=FILE
 // in the environment it runs the program in the editor, saves a grab of the window, checks that
 // the output shows text and graphics, and quits (a check that a real window paints).
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <cstring>
 #include <string>
 
+#include "app/gui/bench_probe.h"
+#include "app/gui/code_panel.h"
 #include "app/gui/main_window.h"
 #include "app/gui/output_panel.h"
+#include "app/gui/text_filter.h"
 #include "app/store/console_store.h"
 #include "app/store/program_store.h"
 #include "dalib/da_log.h"
@@ -35,16 +40,19 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brindle"));
   QApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
-  std::string documents, smoke = qEnvironmentVariable("BRINDLE_SMOKE").toStdString();
+  std::string documents, run, smoke = qEnvironmentVariable("BRINDLE_SMOKE").toStdString();
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--documents") && i + 1 < argc) {
       documents = argv[++i];
+    } else if (!strcmp(argv[i], "--run") && i + 1 < argc) {
+      run = argv[++i];
     } else if (!strcmp(argv[i], "--log") && i + 1 < argc) {
       static FILE* log = fopen(argv[++i], "w");
       if (log) DaSetLogSink(log);
     } else {
       fprintf(stderr,
-              "brindle-window: unknown option %s\nusage: brindle-window [--documents DIR] [--log FILE]\n",
+              "brindle-window: unknown option %s\nusage: brindle-window [--documents DIR] [--run FILE.bas] "
+              "[--log FILE]\n",
               argv[i]);
       return 2;
     }
@@ -53,7 +61,20 @@ int main(int argc, char** argv) {
   SetUpStorage(documents, BRINDLE_SOURCE_DIR);
   ConvertLegacyFiles();
   MainWindow window;
+  if (!run.empty()) {
+    // The program of the file in the editor, run once the terminal is set up.
+    QFile file(QString::fromStdString(run));
+    if (!file.open(QIODevice::ReadOnly)) {
+      fprintf(stderr, "brindle-window: cannot read %s\n", run.c_str());
+      return 1;
+    }
+    window.Code().Editor().setPlainText(FilterEditorText(QString::fromUtf8(file.readAll())));
+    window.Code().ParseText();
+    if (qEnvironmentVariableIsEmpty("BRINDLE_BENCH"))
+      QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 50, &window, [&window] { window.OnRun(); });
+  }
   window.show();
+  StartBenchProbe(window);
   // BRINDLE_GRAB=FILE: a picture of the window as it starts, then quit (for looking at layouts).
   QString grab = qEnvironmentVariable("BRINDLE_GRAB");
   if (!grab.isEmpty()) {

@@ -24,9 +24,9 @@ MainWindow::MainWindow() {
   resize(size.expandedTo(QSize(320, 240)));
 
   // The device record first: the terminal measures its font by it.
+  FillDeviceFromScreen(*this);
   tabs_ = new QTabWidget(this);
   setCentralWidget(tabs_);
-  FillDeviceFromScreen(*tabs_);
 
   // The tabs; the output panel publishes the terminal view on the engine's record.
   code_ = new CodePanel(engine_, tabs_);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/gui/device_screen.h"
 #include "app/gui/engine_link.h"
 #include "dalib/da_file.h"
 #include "terminal/fonts.h"
@@ -147,9 +148,13 @@ void OutputView::paintEvent(QPaintEvent* event) {
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& r : event->region())
     painter.drawImage(r, frame_, QRectF(r.topLeft() * devicePixelRatioF(), r.size() * devicePixelRatioF()));
+  painter.end();
+  if (++framesPainted_ == 1 && onFirstPaint) onFirstPaint();
 }
 
 void OutputView::resizeEvent(QResizeEvent*) {
+  // The window's shape is the screen's orientation: taller than wide is portrait.
+  UpdateDeviceOrientation(*this);
   view_->DidChangeOrientation(static_cast<float>(width()), static_cast<float>(height()));
   if (view_->IsInputing()) {
     // The field follows its line: reopen it where the new layout puts it.

@@ -48,6 +48,9 @@ class OutputView : public QWidget, public ViewHost {
   // A screenshot was composed: the panel offers to save it.
   std::function<void(const QImage&)> onScreenshot;
 
+  // Paint events so far, and a call after the first (for measurements).
+  long FramesPainted() const { return framesPainted_; }
+  std::function<void()> onFirstPaint;
   // The frame as last painted (device pixels), for tests and the smoke check.
   const QImage& Frame() const { return frame_; }
   // Composes what is pending without waiting for a paint event.
@@ -91,6 +94,7 @@ class OutputView : public QWidget, public ViewHost {
   QRegion dirty_;
   bool mouseDown_ = false;
   int fieldsOpened_ = 0;
+  long framesPainted_ = 0;
 };
 
 class OutputPanel : public QWidget {

@@ -17,6 +17,7 @@
 #include "app/gui/output_panel.h"
 #include "app/gui/text_filter.h"
 #include "app/store/console_store.h"
+#include "terminal/device.h"
 #include "terminal/tty_view.h"
 
 class WindowTest : public QObject {
@@ -315,6 +316,18 @@ class WindowTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     QCOMPARE(FilterEditorText(typed), kept);
+  }
+
+  void theWindowsShapeIsTheOrientation() {
+    W().resize(900, 500);
+    QVERIFY(QTest::qWaitFor([this] { return View().width() > View().height(); }, 2000));
+    QVERIFY(Device().isLandscape);
+    QCOMPARE(Terminal().ScreenWidth(), double(View().width()));
+    Run("PRINT \"W=\"; ScreenWidth; \" L=\"; IsLandscape\n");
+    QVERIFY(WaitForTerminal(QString("W=%1 L=1").arg(View().width())));
+    W().resize(500, 900);
+    QVERIFY(QTest::qWaitFor([this] { return View().width() < View().height(); }, 2000));
+    QVERIFY(Device().isPortrait);
   }
 
   void helpShowsTheReferenceOfEveryName() {
