@@ -26,7 +26,8 @@ void FillDeviceFromScreen(const QWidget& view) {
     QSizeF mm = screen->physicalSize();
     inches = std::hypot(mm.width(), mm.height()) / 25.4;
   }
-  bool tablet = inches >= 7 || TouchCapable();
+  // A screen that does not tell its size is taken for a desktop monitor, not a phone.
+  bool tablet = inches >= 7 || inches == 0 || TouchCapable();
   int w = std::max(1, view.width()), h = std::max(1, view.height());
   // The record's bounds are the portrait ones; the orientation says which way the view stands.
   FillDeviceRecord(std::min(w, h), std::max(w, h), static_cast<float>(view.devicePixelRatioF()), tablet);
@@ -43,6 +44,10 @@ void UpdateDeviceOrientation(const QWidget& view) {
   int w = std::max(1, view.width()), h = std::max(1, view.height());
   d.boundsWidth = std::min(w, h);
   d.boundsHeight = std::max(w, h);
+  int32_t wanted = h >= w ? 1 : 3;
+  // A locked orientation (a running program's LOCKORIENTATION, or a phone's portrait-only mask)
+  // keeps the record in its family however the window is shaped.
+  if (d.orientation >= 1 && !IsOrientationAllowed(wanted)) wanted = d.orientation;
   d.orientation = -1;  // the bounds changed: set it afresh even when the shape did not
-  SetOrientation(h >= w ? 1 : 3);
+  SetOrientation(wanted);
 }

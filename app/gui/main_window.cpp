@@ -42,10 +42,15 @@ MainWindow::MainWindow() {
   engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"));
   driver_ = std::make_unique<EngineDriver>(engine_, [this] { return OutputVisible(); });
   connect(driver_.get(), &EngineDriver::RunStopped, this, [this] {
+    ReleaseOrientationLock();
     output_->View().EnsurePrompt();
     code_->WriteProgramText();
   });
   output_->View().onEngineMayGo = [this] { driver_->Kick(); };
+  // The editor always shows the program the console changed (NEW, LOAD, numbered lines).
+  output_->View().onLineCommitted = [this] {
+    if (!engine_.IsRunning()) code_->WriteProgramText();
+  };
   output_->onBreak = [this] { OnBreak(); };
   connect(&output_->View().Field(), &TerminalField::escapePressed, this, &MainWindow::OnBreak);
   code_->onRun = [this] { OnRun(); };
@@ -141,8 +146,17 @@ void MainWindow::OnRun() {
   driver_->Kick();
 }
 
+// A run that stopped by a break or an error holds no lock on the orientation any more, as one
+// that ended does; the record then follows the window's shape again.
+void MainWindow::ReleaseOrientationLock() {
+  if (engine_.IsRunning()) return;
+  output_->View().Terminal().UnlockOrientation();
+  UpdateDeviceOrientation(output_->View());
+}
+
 void MainWindow::OnBreak() {
   engine_.BreakRun();
+  ReleaseOrientationLock();
   if (!engine_.IsRunning()) output_->View().EnsurePrompt();
 }
 

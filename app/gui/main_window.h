@@ -56,6 +56,7 @@ class MainWindow : public QMainWindow, public Shell {
   void TabChanged(int tab);
   void ShowAlert(const QString& title);
   void AddShortcuts();
+  void ReleaseOrientationLock();
 
   EngineLink engine_;
   GuiStore store_;

@@ -90,6 +90,7 @@ void OutputView::CommitField() {
   if (!view_->IsInputing()) return;
   view_->SetFieldText(field_->text().toStdString());
   view_->AbortInput(true);
+  if (onLineCommitted) onLineCommitted();
   EnsurePrompt();
   if (onEngineMayGo) onEngineMayGo();
 }

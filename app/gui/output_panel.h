@@ -43,6 +43,8 @@ class OutputView : public QWidget, public ViewHost {
 
   TTYView& Terminal() { return *view_; }
   TerminalField& Field() { return *field_; }
+  // A line typed at the console was committed (it may have changed the program).
+  std::function<void()> onLineCommitted;
   // Called after anything may have started or released the engine.
   std::function<void()> onEngineMayGo;
   // A screenshot was composed: the panel offers to save it.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -328,6 +329,42 @@ class WindowTest : public QObject {
     W().resize(500, 900);
     QVERIFY(QTest::qWaitFor([this] { return View().width() < View().height(); }, 2000));
     QVERIFY(Device().isPortrait);
+  }
+
+  void lockedOrientationKeepsItsFamily() {
+    W().resize(500, 900);
+    QVERIFY(QTest::qWaitFor([this] { return View().width() < View().height(); }, 2000));
+    Run("LOCKORIENTATION\nWHILE Touch = 0\nWEND\n");
+    QTest::qWait(50);
+    W().resize(900, 500);
+    QVERIFY(QTest::qWaitFor([this] { return View().width() > View().height(); }, 2000));
+    QVERIFY(Device().isPortrait);  // held while the program runs
+    W().OnBreak();
+    W().resize(901, 500);
+    QVERIFY(QTest::qWaitFor([] { return Device().isLandscape; }, 2000));
+  }
+
+  void consoleChangesReachTheEditor() {
+    TypeLine("NEW");
+    TypeLine("10 PRINT \"FROM THE CONSOLE\"");
+    QVERIFY(QTest::qWaitFor([this] { return Editor().toPlainText().contains("FROM THE CONSOLE"); }, 2000));
+    W().OnRun();  // runs what the console entered, not an older text of the editor
+    QVERIFY(WaitForTerminal("FROM THE CONSOLE\nOK"));
+  }
+
+  void screenshotGoesToTheClipboard() {
+    Run("BCOLOR 0, 0, 255\n");
+    QVERIFY(WaitForTerminal("OK"));
+    QGuiApplication::clipboard()->clear();
+    for (QAction* action : W().Output().ToolBar().actions()) {
+      if (action->text() == "Screenshot") action->trigger();
+    }
+    auto* notice = W().Output().findChild<QLabel*>();
+    QVERIFY(notice && notice->text() == "Taking a Screenshot...");
+    QVERIFY(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->image().isNull(); }, 2000));
+    QImage shot = QGuiApplication::clipboard()->image();
+    QCOMPARE(shot.pixelColor(shot.width() - 2, shot.height() - 2), QColor(0, 0, 255));
+    QVERIFY(QTest::qWaitFor([notice] { return !notice->isVisible(); }, 2000));
   }
 
   void helpShowsTheReferenceOfEveryName() {
