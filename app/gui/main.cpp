@@ -5,6 +5,7 @@
 // the output shows text and graphics, and quits (a check that a real window paints).
 #include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QTimer>
 #include <cstring>
 #include <string>
@@ -75,11 +76,13 @@ int main(int argc, char** argv) {
   }
   window.show();
   StartBenchProbe(window);
-  // BRINDLE_GRAB=FILE: a picture of the window as it starts, then quit (for looking at layouts).
+  // BRINDLE_GRAB=FILE: a picture of the screen a second after the start, then quit (for looking
+  // at layouts).
   QString grab = qEnvironmentVariable("BRINDLE_GRAB");
   if (!grab.isEmpty()) {
     QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 700, &window, [&window, grab] {
-      bool saved = window.grab().save(grab, "PNG");
+      // The whole screen, so that alerts and dialogs are in the picture too.
+      bool saved = window.screen()->grabWindow(0).save(grab, "PNG");
       window.close();
       QApplication::exit(saved ? 0 : 1);
     });

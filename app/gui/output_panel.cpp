@@ -18,6 +18,7 @@
 #include "app/gui/device_screen.h"
 #include "app/gui/engine_link.h"
 #include "dalib/da_file.h"
+#include "terminal/device.h"
 #include "terminal/fonts.h"
 
 namespace {
@@ -182,7 +183,7 @@ void OutputView::ScheduleRepaint(const DaRect& r) {
 void OutputView::StyleField() {
   const FontFamily* family = FindFontFamily("American Typewriter");
   QFont font(QString::fromUtf8(family ? family->standIn : "monospace"));
-  font.setPixelSize(view_->LineHeight() > 18 ? 16 : 14);
+  font.setPixelSize(Device().isTablet ? 16 : 14);  // the terminal's own size
   field_->setFont(font);
   QPalette palette = field_->palette();
   palette.setColor(QPalette::Base, Qt::transparent);  // the graphics show through
