@@ -20,6 +20,8 @@ EngineLink::~EngineLink() {
   interp_->view = nullptr;
   interp_->shell = nullptr;
   interp_->files.host = nullptr;
+  interp_.reset();  // before the sound engine it uses
+  sound_.reset();
 }
 
 void EngineLink::Attach(View* view, Shell* shell, StorageHost* store, bool sound) {

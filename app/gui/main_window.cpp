@@ -80,6 +80,8 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() {
   driver_.reset();
+  // The panels (and the terminal view on the engine's record) go while the engine still exists.
+  delete tabs_;
 }
 
 void MainWindow::AddShortcuts() {
