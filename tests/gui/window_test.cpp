@@ -2,6 +2,7 @@
 // and breaks, the terminal's input line, touches, and what a restart restores.
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -204,6 +205,38 @@ class WindowTest : public QObject {
     QTest::touchEvent(&View(), device).release(0, QPoint(10, 20)).release(1, QPoint(60, 70));
     QString text = TerminalText();
     QVERIFY2(text.contains(QRegularExpression("T= ?2 ?, ?60 ?, ?70")), qPrintable(text));
+  }
+
+  void listPagesWaitForATouch() {
+    QString program;
+    for (int i = 1; i <= 120; ++i)
+      program += QString("PRINT %1\n").arg(i);
+    W().SelectTab(MainWindow::kCodeTab);
+    Editor().setPlainText(program);
+    W().SelectTab(MainWindow::kOutputTab);
+    TypeLine("LIST");
+    QVERIFY(WaitForTerminal("Touch Screen to Continue"));
+    QVERIFY(QTest::qWaitFor([this] { return !W().Driver().IsTicking(); }, 1000));  // waits without a timer
+    QVERIFY(!TerminalText().contains("PRINT 120"));
+    for (int page = 0; page < 20 && !TerminalText().contains("PRINT 120\n\nOK"); ++page) {
+      QTest::mouseClick(&View(), Qt::LeftButton, {}, QPoint(100, 100));
+      QTest::qWait(30);
+    }
+    QVERIFY2(WaitForTerminal("PRINT 120\n\nOK"), qPrintable(TerminalText()));
+    QVERIFY(QTest::qWaitFor([this] { return View().Field().isVisible(); }, 2000));  // the prompt again
+  }
+
+  void printingForeverStaysBoundedAndBreaks() {
+    Run("Again:\nPRINT \"line \"; I\nI = I + 1\nGOTO Again\n");
+    QTest::qWait(400);
+    QVERIFY(W().Engine().IsRunning());
+    QVERIFY(Terminal().LineCount() <= Terminal().MaxLines());
+    QElapsedTimer clock;
+    clock.start();
+    W().OnBreak();
+    QVERIFY(!W().Engine().IsRunning());
+    QVERIFY(clock.elapsed() < 100);
+    QVERIFY(TerminalText().contains("BREAK"));
   }
 
   void runAdvancesOnlyOnTheOutputTab() {
