@@ -114,7 +114,6 @@ void CodePanel::WriteProgramText() {
   bool pasting = editor_->pasting;
   editor_->pasting = false;
   if (text == editor_->toPlainText()) return;
-  changingTextManually_ = true;
   QTextCursor cursor = editor_->textCursor();
   int anchor = cursor.anchor(), position = cursor.position();
   int scroll = editor_->verticalScrollBar()->value();
@@ -140,7 +139,6 @@ void CodePanel::WriteProgramText() {
   editor_->setTextCursor(cursor);
   editor_->verticalScrollBar()->setValue(scroll);
   editor_->horizontalScrollBar()->setValue(hscroll);
-  changingTextManually_ = false;
 }
 
 void CodePanel::ShowLoadedProgram() {
@@ -187,6 +185,8 @@ bool CodePanel::Search(const QString& what) {
 }
 
 void CodePanel::ClearCode(bool paste) {
+  // A run held on the Output tab would go on in a program that no longer exists.
+  if (engine_.IsRunning()) engine_.EndRun();
   engine_.ClearProgram();
   if (paste) engine_.PasteProgram();
   engine_.ResetTerminalColors();
@@ -213,6 +213,7 @@ void CodePanel::OpenLoadPanel(bool saving) {
   SlotDialog dialog(saving, this);
   if (dialog.exec() != QDialog::Accepted) return;
   if (!saving) {
+    if (engine_.IsRunning()) engine_.EndRun();
     LoadCode(dialog.Slot(), dialog.UserSlots());
     return;
   }

@@ -58,5 +58,4 @@ class CodePanel : public QWidget {
   QLineEdit* search_;
   QLabel* status_;
   double parseNotBefore_ = 0;
-  bool changingTextManually_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -240,6 +241,7 @@ void OutputView::mousePressEvent(QMouseEvent* event) {
   bool wasInputing = view_->IsInputing();
   view_->TouchesBegan(&point, 1);
   if (wasInputing && !view_->IsInputing() && !EngineWantsTouches()) EnsurePrompt();
+  if (field_->isVisible()) field_->setFocus();  // a click must not take the typing away from it
   if (onEngineMayGo) onEngineMayGo();
 }
 
@@ -248,6 +250,13 @@ void OutputView::keyPressEvent(QKeyEvent* event) {
   if (engine_.IsPaused() && !event->text().isEmpty()) {
     engine_.ReleasePause();
     if (onEngineMayGo) onEngineMayGo();
+    return;
+  }
+  // Typing belongs to the open field, wherever the focus was left.
+  // (A key the field passed up to its parent has been there already.)
+  if (field_->isVisible() && !field_->hasFocus()) {
+    field_->setFocus();
+    QCoreApplication::sendEvent(field_, event);
     return;
   }
   QWidget::keyPressEvent(event);

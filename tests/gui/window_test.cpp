@@ -1,6 +1,7 @@
 // The window's real widgets on the offscreen platform: the editor's parse and rewrite, runs, errors
 // and breaks, the terminal's input line, touches, and what a restart restores.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -161,6 +162,13 @@ class WindowTest : public QObject {
     Run("INPUT a\nPRINT a * 2\n");
     TypeLine("21");
     QVERIFY(WaitForTerminal("42"));
+    // A click on the terminal while INPUT waits leaves the typing with the field.
+    Run("INPUT b$\nPRINT \"got \"; b$\n");
+    QVERIFY(QTest::qWaitFor([this] { return View().Field().isVisible(); }, 2000));
+    QTest::mouseClick(&View(), Qt::LeftButton, {}, QPoint(200, 300));
+    QTest::keyClicks(QApplication::focusWidget(), "xyz");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(WaitForTerminal("got xyz"));
   }
 
   void typedLineRunsAnImmediateCommand() {
@@ -304,6 +312,13 @@ class WindowTest : public QObject {
     QVERIFY2(Editor().toPlainText().startsWith("10 PRINT 5\n20 PRINT 6"), qPrintable(Editor().toPlainText()));
     W().Code().ClearCode(false);
     QCOMPARE(W().Engine().CommandCount(), 0);
+    // Clearing while a run is held on the Code tab ends the run first.
+    Run("Again:\nGOTO Again\n");
+    W().SelectTab(MainWindow::kCodeTab);
+    W().Code().ClearCode(false);
+    QVERIFY(!W().Engine().IsRunning());
+    W().SelectTab(MainWindow::kOutputTab);
+    QTest::qWait(50);
   }
 
   void pasteKeepsWhatCanBeStored() {
