@@ -34,14 +34,14 @@ for i in 1 2 3 4 5; do
 done
 
 echo "== full-screen animation: frames painted per second"
-BRINDLE_BENCH=fps timeout 40 xvfb "$window" --documents "$docs" --run "$root/bench/window/animation.bas" 2>&1 \
+BRINDLE_BENCH=fps timeout 40 xvfb-run -a -s "-screen 0 1280x1024x24" "$window" --documents "$docs" --run "$root/bench/window/animation.bas" 2>&1 \
   | grep "^bench:" | head -12 || true
 
 echo "== the same animation without its SLEEP: how fast frames can be painted"
 sed 's/^SLEEP.*//; s/F < 600/F < 30000/' "$root/bench/window/animation.bas" > "$docs/flat_out.bas"
-BRINDLE_BENCH=fps timeout 60 xvfb "$window" --documents "$docs" --run "$docs/flat_out.bas" 2>&1 \
+BRINDLE_BENCH=fps timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$window" --documents "$docs" --run "$docs/flat_out.bas" 2>&1 \
   | grep "^bench:" | head -8 || true
 
 echo "== break latency in a tight loop (20 breaks)"
-BRINDLE_BENCH=break timeout 60 xvfb "$window" --documents "$docs" --run "$root/bench/window/tight_loop.bas" 2>&1 \
+BRINDLE_BENCH=break timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$window" --documents "$docs" --run "$root/bench/window/tight_loop.bas" 2>&1 \
   | grep "^bench:" || true
