@@ -12,4 +12,7 @@ test -s "$work/window.png" || { echo "no picture was saved"; exit 1; }
 # Quitting saved the program and the settings.
 test -f "$work/docs/settings2.ini" || { echo "settings2.ini was not written"; exit 1; }
 grep -q "CIRCLE" "$work/docs/*^&A__code_slot_100.bas" || { echo "slot 100 does not hold sample 2"; exit 1; }
-echo "window painted and quit cleanly"
+# Without a display brindle is the console, as before the window existed.
+out=$(echo 'PRINT 6 * 7' | env -u DISPLAY -u WAYLAND_DISPLAY "$brindle" --documents "$work/docs2")
+[[ "$out" == *$'\n42\nOK'* ]] || { echo "no console without a display: $out"; exit 1; }
+echo "window painted and quit cleanly; the console without a display"

@@ -104,6 +104,29 @@ class WindowTest : public QObject {
     QCOMPARE(cursor.positionInBlock(), 4);
   }
 
+  void rewriteKeepsTheScrollPosition() {
+    W().SelectTab(MainWindow::kCodeTab);
+    QString program;
+    for (int i = 0; i < 300; ++i)
+      program += QString("PRINT %1\n").arg(i);
+    Editor().setPlainText(program);
+    W().Code().ParseText();
+    QTextCursor cursor(Editor().document()->findBlockByNumber(150));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    Editor().setTextCursor(cursor);
+    Editor().centerCursor();
+    int scroll = Editor().verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
+    Editor().setFocus();
+    QTest::keyClick(&Editor(), Qt::Key_Space);
+    QTest::keyClicks(&Editor(), "+ 1 ");
+    // The rewrite capitalises every line; the view stays where it was.
+    QVERIFY(QTest::qWaitFor([this] { return !Editor().toPlainText().contains("print "); }, 1500));
+    QVERIFY(Editor().toPlainText().contains("PRINT 150 + 1"));
+    QCOMPARE(Editor().verticalScrollBar()->value(), scroll);
+    QCOMPARE(Editor().textCursor().blockNumber(), 150);
+  }
+
   void textRoundTripsThroughTheProgram() {
     // Parsing and writing back is exact, the final empty command included; LIST agrees.
     W().SelectTab(MainWindow::kCodeTab);
