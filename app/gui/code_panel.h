@@ -43,13 +43,14 @@ class CodePanel : public QWidget {
   // The Clear alert's choices.
   void ClearCode(bool paste);
   void AskToClear();
+  // The slot panel, to load from or save into (Load, Save and Ctrl+S).
+  void OpenLoadPanel(bool saving);
 
   std::function<void()> onRun, onBreak, onHelp;
 
  private:
   void OnWordEnded();
   void ParseWhenDue();
-  void OpenLoadPanel(bool saving);
   void UpdateStatus();
 
   EngineLink& engine_;

@@ -44,6 +44,11 @@ void EngineDriver::Tick() {
     }
     engine_.RunSlice();
     ++slices_;
+    std::string fault = engine_.TakeFault();
+    if (!fault.empty()) {
+      emit Fault(QString::fromStdString(fault));
+      break;
+    }
     if (engine_.IsWaitingForPeer()) {
       next = kPeerPollMs;
       break;

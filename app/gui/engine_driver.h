@@ -27,6 +27,8 @@ class EngineDriver : public QObject {
  signals:
   // A run (or listing) has stopped: ended, failed or broken.
   void RunStopped();
+  // The engine met a fault it could not handle; the run has ended.
+  void Fault(const QString& message);
   // A burst of slices has run: the view may have things to repaint.
   void BurstDone();
 

@@ -63,8 +63,31 @@ void EngineLink::StartRun() {
   ::StartRun(*interp_);
 }
 
+std::string CatchEngineFault(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const DaError& e) {
+    return e.Format();
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
 void EngineLink::RunSlice() {
-  ::RunSlice(*interp_);
+  std::string fault = CatchEngineFault([this] { ::RunSlice(*interp_); });
+  if (fault.empty()) return;
+  DaLog("Code.Tick: %s", fault.c_str());
+  fault_ = fault;
+  CatchEngineFault([this] { ::EndRun(*interp_); });
+}
+
+std::string EngineLink::TakeFault() {
+  std::string fault;
+  fault.swap(fault_);
+  return fault;
 }
 
 void EngineLink::BreakRun() {

@@ -3,6 +3,7 @@
 // through here, so the panels never see the interpreter record: create it with its seams, hand it
 // program text, start, slice, break and end a run, and ask what it is waiting for.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +39,11 @@ class EngineLink {
 
   // Runs.
   void StartRun();
+  // One slice. A fault the statements did not handle (no memory, a failed file operation) ends
+  // the run and is kept for TakeFault instead of unwinding into the event loop.
   void RunSlice();
+  // The text of the last such fault, once; empty when there was none.
+  std::string TakeFault();
   void BreakRun();
   void EndRun();
 
@@ -74,4 +79,8 @@ class EngineLink {
   std::unique_ptr<Interpreter> interp_;
   std::unique_ptr<SoundEngine> sound_;
   StorageHost* store_ = nullptr;
+  std::string fault_;
 };
+
+// Runs work that may throw at the engine's boundary; returns the fault's text, or empty.
+std::string CatchEngineFault(const std::function<void()>& work);

@@ -47,6 +47,8 @@ MainWindow::MainWindow() {
     code_->WriteProgramText();
   });
   output_->View().onEngineMayGo = [this] { driver_->Kick(); };
+  connect(driver_.get(), &EngineDriver::Fault, this, &MainWindow::ShowFault);
+  output_->View().onFault = [this](const QString& message) { ShowFault(message); };
   // The editor always shows the program the console changed (NEW, LOAD, numbered lines).
   output_->View().onLineCommitted = [this] {
     if (!engine_.IsRunning()) code_->WriteProgramText();
@@ -100,9 +102,7 @@ void MainWindow::AddShortcuts() {
   });
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
     SelectTab(kCodeTab);
-    for (QAction* action : code_->ToolBar().actions()) {
-      if (action->text() == tr("Save")) action->trigger();
-    }
+    code_->OpenLoadPanel(true);
   });
   shortcut(QKeySequence(Qt::Key_F1), [this] { help_->Show(); });
 }
@@ -176,6 +176,15 @@ void MainWindow::ShowAlert(const QString& title) {
   alert_->setText(title);
   alert_->setAttribute(Qt::WA_DeleteOnClose);
   // Not modal in the event loop's sense: the engine's slice that raised it returns at once.
+  if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) alert_->open();
+}
+
+// A fault no statement handled: the run has ended; the window goes on.
+void MainWindow::ShowFault(const QString& message) {
+  if (alert_) alert_->close();
+  alert_ = new QMessageBox(QMessageBox::Critical, tr("Error"), message, QMessageBox::Cancel, this);
+  alert_->setObjectName(QStringLiteral("faultAlert"));
+  alert_->setAttribute(Qt::WA_DeleteOnClose);
   if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) alert_->open();
 }
 

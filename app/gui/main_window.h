@@ -55,6 +55,7 @@ class MainWindow : public QMainWindow, public Shell {
   void DelayedTerminalInit();
   void TabChanged(int tab);
   void ShowAlert(const QString& title);
+  void ShowFault(const QString& message);
   void AddShortcuts();
   void ReleaseOrientationLock();
 

@@ -91,7 +91,8 @@ OutputView::~OutputView() {
 void OutputView::CommitField() {
   if (!view_->IsInputing()) return;
   view_->SetFieldText(field_->text().toStdString());
-  view_->AbortInput(true);
+  std::string fault = CatchEngineFault([this] { view_->AbortInput(true); });
+  if (!fault.empty() && onFault) onFault(QString::fromStdString(fault));
   if (onLineCommitted) onLineCommitted();
   EnsurePrompt();
   if (onEngineMayGo) onEngineMayGo();

@@ -45,6 +45,8 @@ class OutputView : public QWidget, public ViewHost {
   TerminalField& Field() { return *field_; }
   // A line typed at the console was committed (it may have changed the program).
   std::function<void()> onLineCommitted;
+  // A typed command met a fault it could not handle.
+  std::function<void(const QString&)> onFault;
   // Called after anything may have started or released the engine.
   std::function<void()> onEngineMayGo;
   // A screenshot was composed: the panel offers to save it.

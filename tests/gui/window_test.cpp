@@ -20,6 +20,7 @@
 #include "app/gui/output_panel.h"
 #include "app/gui/text_filter.h"
 #include "app/store/console_store.h"
+#include "dalib/da_error.h"
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
 
@@ -364,6 +365,13 @@ class WindowTest : public QObject {
     Editor().insertFromMimeData(&big);
     W().Code().ParseText();
     QCOMPARE(W().Engine().CommandCount(), 20001);
+  }
+
+  void faultsStopAtTheEngineBoundary() {
+    QVERIFY(CatchEngineFault([] {}).empty());
+    QVERIFY(!CatchEngineFault([] { throw DaError(12); }).empty());
+    QCOMPARE(QString::fromStdString(CatchEngineFault([] { throw std::bad_alloc(); })),
+             QString("Out of memory"));
   }
 
   void macRomanFilter_data() {
