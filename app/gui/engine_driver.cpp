@@ -33,7 +33,7 @@ void EngineDriver::Tick() {
   int next = -1;  // ms until the next tick; -1 stops the timer
   for (;;) {
     if (!Active() || !outputVisible_()) break;
-    if (engine_.IsWaitingForInput() || engine_.IsPaused() || engine_.HasNoCommandToRun()) break;
+    if (engine_.IsWaitingForInput() || engine_.IsPaused() || engine_.IsStalled()) break;
     double wake = engine_.SleepUntil();
     if (wake != 0) {
       double left = wake - EngineLink::Now();

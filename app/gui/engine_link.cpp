@@ -130,7 +130,7 @@ void EngineLink::SaveCodeAndSettings() {
   if (store_) ::SaveCodeAndSettings(*interp_, *store_);
 }
 
-bool EngineLink::HasNoCommandToRun() const {
+bool EngineLink::IsStalled() const {
   return IsRunning() && !interp_->current;
 }
 

@@ -56,7 +56,7 @@ class EngineLink {
   // Wall-clock second at which a SLEEP ends, 0 when none.
   double SleepUntil() const;
   // A run of an empty program list (RUN after NEW) has nothing to step until it is broken.
-  bool HasNoCommandToRun() const;
+  bool IsStalled() const;
   // A statement waits for the peer link: polled, not spun.
   bool IsWaitingForPeer() const;
   // The message of the error that stopped the last run.
