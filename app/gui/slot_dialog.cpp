@@ -46,6 +46,8 @@ SlotDialog::SlotDialog(bool saving, QWidget* parent) : QDialog(parent), saving_(
   connect(list_, &QListWidget::itemDoubleClicked, buttons, [buttons] { emit buttons->accepted(); });
   resize(360, 480);
   Fill();
+  // Nothing saved yet: the samples are what there is to load.
+  if (!saving && list_->count() == 0) samples_->setChecked(true);
 }
 
 void SlotDialog::Fill() {
