@@ -1,5 +1,9 @@
 #include "terminal/device.h"
 
+#include <sys/utsname.h>
+
+#include <cstdio>
+
 #include "brindle_version.h"
 #include "dalib/da_log.h"
 
@@ -57,8 +61,13 @@ void SetOrientation(int32_t orientation) {
 void FillDeviceRecord(int32_t width, int32_t height, float scale, bool tablet) {
   DeviceRecord& d = Device();
   d = DeviceRecord{};
-  d.systemVersion = 6.0f;
-  DaLog("DoDir: running under iOS %0.2f.", d.systemVersion);
+  // The system this machine runs: its kernel's name and major.minor release.
+  utsname system{};
+  int major = 0, minor = 0;
+  if (uname(&system) == 0) sscanf(system.release, "%d.%d", &major, &minor);
+  d.systemVersion = static_cast<float>(major) + static_cast<float>(minor) / (minor >= 10 ? 100.0f : 10.0f);
+  DaLog("DoDir: running under %s %s.", system.sysname[0] ? system.sysname : "an unknown system",
+        system.release);
   d.boundsWidth = width;
   d.boundsHeight = height;
   d.scaleFactor = scale > 0 ? scale : 1.0f;

@@ -1,0 +1,35 @@
+#pragma once
+// The program's text view: a plain-text editor with line numbers in a gutter, which accepts only
+// what a stored program can hold and tells when a word or a line has just ended.
+
+#include <QPlainTextEdit>
+
+class CodeEditor : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit CodeEditor(QWidget* parent = nullptr);
+
+  int GutterWidth() const;
+  void PaintGutter(QPaintEvent* event);
+  // True from a paste until the next rewrite of the text: the cursor then stays where it is.
+  bool pasting = false;
+  // A paste or a drop: what cannot be stored is left out.
+  void insertFromMimeData(const QMimeData* source) override;
+
+ signals:
+  // A space or a line break was typed or pasted at the start of an insertion.
+  void wordEnded();
+  // The user put the cursor in the editor (a click or a key), as one who means to edit.
+  void editingBegins();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void UpdateGutter(const QRect& rect, int dy);
+
+  QWidget* gutter_;
+};

@@ -1,0 +1,225 @@
+#include "app/gui/code_panel.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "app/gui/engine_link.h"
+#include "app/gui/slot_dialog.h"
+#include "app/gui/syntax_colors.h"
+
+namespace {
+
+// ASCII letters only change case: the search ignores the case of nothing else.
+QString AsciiUpper(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 32);
+  }
+  return out;
+}
+
+}  // namespace
+
+CodePanel::CodePanel(EngineLink& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  toolBar_ = new QToolBar(this);
+  editor_ = new CodeEditor(this);
+  status_ = new QLabel(this);
+  status_->setContentsMargins(6, 2, 6, 2);
+  layout->addWidget(toolBar_);
+  layout->addWidget(editor_, 1);
+  layout->addWidget(status_);
+
+  QFont font(QStringLiteral("GNUTypewriter"));
+  font.setPointSize(12);
+  if (!QFontInfo(font).exactMatch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  editor_->setFont(font);
+  editor_->setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
+  new SyntaxColors(editor_->document());
+
+  auto add = [this](const QString& label, const QString& tip, auto slot) {
+    QAction* action = toolBar_->addAction(label, this, slot);
+    action->setToolTip(tip);
+    return action;
+  };
+  add(tr("Run"), tr("Run the program (Ctrl+R)"), [this] {
+    if (onRun) onRun();
+  });
+  add(tr("Break"), tr("Stop the program (Ctrl+. or Esc)"), [this] {
+    if (onBreak) onBreak();
+  });
+  toolBar_->addSeparator();
+  add(tr("Load"), tr("Load a program from a code slot or the samples"), [this] { OpenLoadPanel(false); });
+  add(tr("Save"), tr("Save the program in a code slot (Ctrl+S)"), [this] { OpenLoadPanel(true); });
+  add(tr("Clear"), tr("Clear the program"), [this] { AskToClear(); });
+  toolBar_->addSeparator();
+  add(tr("Undo"), tr("Undo"), [this] { editor_->undo(); });
+  add(tr("Redo"), tr("Redo"), [this] { editor_->redo(); });
+  add(tr("Help"), tr("The language reference (F1)"), [this] {
+    if (onHelp) onHelp();
+  });
+  toolBar_->addSeparator();
+  search_ = new QLineEdit(toolBar_);
+  search_->setPlaceholderText(tr("Find (Ctrl+F)"));
+  search_->setClearButtonEnabled(true);
+  search_->setMaximumWidth(220);
+  toolBar_->addWidget(search_);
+  connect(search_, &QLineEdit::returnPressed, this, [this] { Search(search_->text()); });
+
+  connect(editor_, &CodeEditor::wordEnded, this, &CodePanel::OnWordEnded);
+  connect(editor_, &CodeEditor::editingBegins, this, [this] {
+    // Editing the program ends a run of it.
+    if (engine_.IsRunning()) engine_.EndRun();
+  });
+  connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, &CodePanel::UpdateStatus);
+  connect(editor_, &QPlainTextEdit::blockCountChanged, this, &CodePanel::UpdateStatus);
+  UpdateStatus();
+}
+
+void CodePanel::UpdateStatus() {
+  QTextCursor cursor = editor_->textCursor();
+  status_->setText(tr("Line %1 of %2, column %3")
+                       .arg(cursor.blockNumber() + 1)
+                       .arg(editor_->blockCount())
+                       .arg(cursor.positionInBlock() + 1));
+}
+
+void CodePanel::OnWordEnded() {
+  // Earlier timers of a burst of typing find the time moved on and do nothing.
+  parseNotBefore_ = EngineLink::Now() + kParseDelayMs / 1000.0;
+  QTimer::singleShot(kParseDelayMs, this, &CodePanel::ParseWhenDue);
+}
+
+void CodePanel::ParseWhenDue() {
+  // A timer may fire a hair early against the wall clock: allow for it.
+  if (EngineLink::Now() + 0.005 < parseNotBefore_) return;
+  if (engine_.IsRunning()) return;
+  ParseText();
+  WriteProgramText();
+}
+
+void CodePanel::ParseText() {
+  if (engine_.IsRunning()) return;
+  engine_.SetProgramText(editor_->toPlainText().toStdString());
+}
+
+void CodePanel::WriteProgramText() {
+  QString text = QString::fromStdString(engine_.ProgramText());
+  bool pasting = editor_->pasting;
+  editor_->pasting = false;
+  if (text == editor_->toPlainText()) return;
+  QTextCursor cursor = editor_->textCursor();
+  int anchor = cursor.anchor(), position = cursor.position();
+  int scroll = editor_->verticalScrollBar()->value();
+  int hscroll = editor_->horizontalScrollBar()->value();
+  // One edit step, so that Undo takes the rewrite back as a whole.
+  QTextCursor all(editor_->document());
+  all.beginEditBlock();
+  all.select(QTextCursor::Document);
+  all.insertText(text);
+  all.endEditBlock();
+  int size = static_cast<int>(text.size());
+  anchor = std::min(anchor, size);
+  position = std::min(position, size);
+  if (!pasting && anchor == position) {
+    // Past the regenerated indentation: four or more spaces, a multiple of four.
+    int spaces = 0;
+    while (position + spaces < size && text[position + spaces] == ' ')
+      ++spaces;
+    if (spaces >= 4 && spaces % 4 == 0) anchor = position = position + spaces;
+  }
+  cursor.setPosition(anchor);
+  cursor.setPosition(position, QTextCursor::KeepAnchor);
+  editor_->setTextCursor(cursor);
+  editor_->verticalScrollBar()->setValue(scroll);
+  editor_->horizontalScrollBar()->setValue(hscroll);
+}
+
+void CodePanel::ShowLoadedProgram() {
+  editor_->setPlainText(QString::fromStdString(engine_.ProgramText()));
+  editor_->moveCursor(QTextCursor::Start);
+  editor_->verticalScrollBar()->setValue(0);
+}
+
+void CodePanel::LoadCode(int slot, bool isCodeSlot) {
+  if (slot == 100 && isCodeSlot) {
+    engine_.LoadStartProgram();
+  } else if (!engine_.LoadSlot(slot, isCodeSlot)) {
+    QMessageBox::warning(this, tr("Error"), tr("The program could not be loaded."));
+    return;
+  }
+  ShowLoadedProgram();
+}
+
+void CodePanel::SelectLine(int index) {
+  editor_->setFocus();
+  QTextBlock block = editor_->document()->findBlockByNumber(index);
+  // The line must end in a line break, as the line of a command always does.
+  if (!block.isValid() || !block.next().isValid()) return;
+  QTextCursor cursor(block);
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  editor_->setTextCursor(cursor);
+  editor_->ensureCursorVisible();
+}
+
+bool CodePanel::Search(const QString& what) {
+  if (engine_.CommandCount() == 0 || what.isEmpty()) return false;
+  QString needle = AsciiUpper(what.left(255));
+  QString text = AsciiUpper(editor_->toPlainText());
+  int start = editor_->textCursor().selectionEnd();
+  qsizetype found = start < text.size() ? text.indexOf(needle, start) : -1;
+  if (found < 0) found = text.indexOf(needle, 0);
+  if (found < 0) return false;
+  QTextCursor cursor = editor_->textCursor();
+  cursor.setPosition(static_cast<int>(found + needle.size()));
+  editor_->setTextCursor(cursor);
+  editor_->setFocus();
+  editor_->ensureCursorVisible();
+  return true;
+}
+
+void CodePanel::ClearCode(bool paste) {
+  // A run held on the Output tab would go on in a program that no longer exists.
+  if (engine_.IsRunning()) engine_.EndRun();
+  engine_.ClearProgram();
+  if (paste) engine_.PasteProgram();
+  engine_.ResetTerminalColors();
+  ShowLoadedProgram();
+}
+
+void CodePanel::AskToClear() {
+  auto* box = new QMessageBox(QMessageBox::Question, tr("Clear Code?"), tr("Please Confirm."),
+                              QMessageBox::NoButton, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setObjectName(QStringLiteral("clearAlert"));
+  box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+  QPushButton* clear = box->addButton(tr("Clear"), QMessageBox::DestructiveRole);
+  QPushButton* clearPaste = box->addButton(tr("Clear and Paste"), QMessageBox::AcceptRole);
+  connect(box, &QMessageBox::buttonClicked, this, [this, clear, clearPaste](QAbstractButton* button) {
+    if (button == clear) ClearCode(false);
+    if (button == clearPaste) ClearCode(true);
+  });
+  box->open();
+}
+
+void CodePanel::OpenLoadPanel(bool saving) {
+  ParseText();
+  SlotDialog dialog(saving, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!saving) {
+    if (engine_.IsRunning()) engine_.EndRun();
+    LoadCode(dialog.Slot(), dialog.UserSlots());
+    return;
+  }
+  if (!engine_.SaveToSlot(dialog.Slot(), dialog.Title().toStdString())) {
+    // The editor keeps its text; only the copy in the slot failed.
+    QMessageBox::warning(this, tr("Error"),
+                         tr("The program could not be saved in slot %1.").arg(dialog.Slot()));
+  }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The Code tab: the program's text with its tool bar (Run, Break, Load, Save, Clear, Help, Undo,
+// Redo and a search field) and a status line. The text and the engine's program list are one
+// program: the text is parsed 0.35 s after a word or line ends and written back canonically.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidget>
+#include <functional>
+
+#include "app/gui/code_editor.h"
+
+class EngineLink;
+
+class CodePanel : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kParseDelayMs = 350;
+
+  CodePanel(EngineLink& engine, QWidget* parent = nullptr);
+
+  CodeEditor& Editor() { return *editor_; }
+  QLineEdit& SearchField() { return *search_; }
+  QToolBar& ToolBar() { return *toolBar_; }
+  QString Text() const { return editor_->toPlainText(); }
+
+  // The editor text into the program list (not while a program runs).
+  void ParseText();
+  // The program list back into the editor, keeping the selection and the scroll position; the
+  // cursor lands after regenerated indentation.
+  void WriteProgramText();
+  // A program the store just loaded: shown from the top.
+  void ShowLoadedProgram();
+  // A code slot (user) or a sample into the editor; slot 100 when empty falls back to sample 2.
+  void LoadCode(int slot, bool isCodeSlot);
+  // The cursor at the end of line index (from 0), scrolled into view.
+  void SelectLine(int index);
+  // Finds text (letter case ignored) after the cursor, wrapping to the start; true when found.
+  bool Search(const QString& text);
+  // The Clear alert's choices.
+  void ClearCode(bool paste);
+  void AskToClear();
+  // The slot panel, to load from or save into (Load, Save and Ctrl+S).
+  void OpenLoadPanel(bool saving);
+
+  std::function<void()> onRun, onBreak, onHelp;
+
+ private:
+  void OnWordEnded();
+  void ParseWhenDue();
+  void UpdateStatus();
+
+  EngineLink& engine_;
+  CodeEditor* editor_;
+  QToolBar* toolBar_;
+  QLineEdit* search_;
+  QLabel* status_;
+  double parseNotBefore_ = 0;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// The window's one way into the engine. Everything the window asks of the interpreter goes
+// through here, so the panels never see the interpreter record: create it with its seams, hand it
+// program text, start, slice, break and end a run, and ask what it is waiting for.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interp/view.h"
+
+struct Interpreter;
+class Shell;
+class StorageHost;
+class SoundEngine;
+
+class EngineLink {
+ public:
+  EngineLink();
+  ~EngineLink();
+  EngineLink(const EngineLink&) = delete;
+  EngineLink& operator=(const EngineLink&) = delete;
+
+  // The record the terminal view is built on (its constructor takes it); nothing else uses it.
+  Interpreter& RecordForView() { return *interp_; }
+  // Sets the seams and initialises the engine; call once, after the view exists.
+  void Attach(View* view, Shell* shell, StorageHost* store, bool sound);
+
+  // The program: editor text in (one command per line), canonical text out.
+  void SetProgramText(std::string_view text);
+  std::string ProgramText();
+  int CommandCount() const;
+  void ClearProgram();
+  void ResetTerminalColors();
+  // PASTE of the clipboard, as typed at the console.
+  void PasteProgram();
+
+  // Runs.
+  void StartRun();
+  // One slice. A fault the statements did not handle (no memory, a failed file operation) ends
+  // the run and is kept for TakeFault instead of unwinding into the event loop.
+  void RunSlice();
+  // The text of the last such fault, once; empty when there was none.
+  std::string TakeFault();
+  void BreakRun();
+  void EndRun();
+
+  // What the engine waits for.
+  bool IsRunning() const;
+  bool IsListing() const;  // a LIST or DIR shows its pages
+  bool IsPaused() const;   // PAUSE waits for a touch
+  void ReleasePause();
+  bool IsWaitingForInput() const;  // a running program's INPUT field is open
+  // Wall-clock second at which a SLEEP ends, 0 when none.
+  double SleepUntil() const;
+  // A run of an empty program list (RUN after NEW) has nothing to step until it is broken.
+  bool IsStalled() const;
+  // A statement waits for the peer link: polled, not spun.
+  bool IsWaitingForPeer() const;
+  // The message of the error that stopped the last run.
+  const char* ErrorText() const;
+
+  // The program of a code slot (user) or a sample; false when it cannot be read.
+  bool LoadSlot(int slot, bool user);
+  // The last program (slot 100), or sample 2 when there is none.
+  void LoadStartProgram();
+  bool SaveToSlot(int slot, const std::string& title);
+  // The editor's program to slot 100 and the terminal colours to the settings file.
+  void SaveCodeAndSettings();
+
+  static double Now();
+  // The statement keywords and the built-in function names, as the tokenizer matches them.
+  static std::vector<std::string> KeywordNames();
+  static std::vector<std::string> FunctionNames();
+
+ private:
+  std::unique_ptr<Interpreter> interp_;
+  std::unique_ptr<SoundEngine> sound_;
+  StorageHost* store_ = nullptr;
+  std::string fault_;
+};
+
+// Runs work that may throw at the engine's boundary; returns the fault's text, or empty.
+std::string CatchEngineFault(const std::function<void()>& work);

@@ -1,0 +1,213 @@
+#include "app/gui/main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+#include "app/gui/code_panel.h"
+#include "app/gui/device_screen.h"
+#include "app/gui/help_panel.h"
+#include "app/gui/output_panel.h"
+#include "app/gui/window_settings.h"
+#include "app/store/program_store.h"
+#include "terminal/device.h"
+#include "terminal/tty_view.h"
+
+MainWindow::MainWindow() {
+  setWindowTitle(tr("Brindle"));
+  WindowSettings settings = LoadWindowSettings();
+  QSize size(settings.width > 0 ? settings.width : 820, settings.height > 0 ? settings.height : 640);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
+  resize(size.expandedTo(QSize(320, 240)));
+
+  // The device record first: the terminal measures its font by it.
+  FillDeviceFromScreen(*this);
+  tabs_ = new QTabWidget(this);
+  setCentralWidget(tabs_);
+
+  // The tabs; the output panel publishes the terminal view on the engine's record.
+  code_ = new CodePanel(engine_, tabs_);
+  output_ = new OutputPanel(engine_, tabs_);
+  auto* data = new QLabel(tr("Data files will be listed here."), tabs_);
+  data->setAlignment(Qt::AlignCenter);
+  tabs_->addTab(code_, tr("Code"));
+  tabs_->addTab(output_, tr("Output"));
+  tabs_->addTab(data, tr("Data Files"));
+  TTYView& terminal = output_->View().Terminal();
+  store_.view = &terminal;
+  store_.programChanged = [this] { code_->WriteProgramText(); };
+  engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"));
+  driver_ = std::make_unique<EngineDriver>(engine_, [this] { return OutputVisible(); });
+  connect(driver_.get(), &EngineDriver::RunStopped, this, [this] {
+    ReleaseOrientationLock();
+    output_->View().EnsurePrompt();
+    code_->WriteProgramText();
+  });
+  output_->View().onEngineMayGo = [this] { driver_->Kick(); };
+  connect(driver_.get(), &EngineDriver::Fault, this, &MainWindow::ShowFault);
+  output_->View().onFault = [this](const QString& message) { ShowFault(message); };
+  // The editor always shows the program the console changed (NEW, LOAD, numbered lines).
+  output_->View().onLineCommitted = [this] {
+    if (!engine_.IsRunning()) code_->WriteProgramText();
+  };
+  output_->onBreak = [this] { OnBreak(); };
+  connect(&output_->View().Field(), &TerminalField::escapePressed, this, &MainWindow::OnBreak);
+  code_->onRun = [this] { OnRun(); };
+  code_->onBreak = [this] { OnBreak(); };
+
+  help_ = new HelpPanel(this);
+  code_->onHelp = [this] { help_->Show(); };
+
+  // The last program (slot 100), or sample 2 on the first start.
+  code_->LoadCode(100, true);
+
+  if (settings.hasColors) {
+    restoreColors_ = true;
+    std::copy(settings.backColor, settings.backColor + 3, backColor_);
+    std::copy(settings.textColor, settings.textColor + 3, textColor_);
+  }
+  AddShortcuts();
+  connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::TabChanged);
+  tabs_->setCurrentIndex(settings.found ? settings.lastTab : kOutputTab);
+  TabChanged(tabs_->currentIndex());
+  QTimer::singleShot(kTerminalInitDelayMs, this, &MainWindow::DelayedTerminalInit);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    // Leaving the application saves the program, as quitting does.
+    if (state == Qt::ApplicationInactive && terminalReady_) SaveCodeAndSettings();
+  });
+}
+
+MainWindow::~MainWindow() {
+  driver_.reset();
+  // The panels (and the terminal view on the engine's record) go while the engine still exists.
+  delete tabs_;
+}
+
+void MainWindow::AddShortcuts() {
+  auto shortcut = [this](const QKeySequence& keys, auto action) {
+    auto* s = new QShortcut(keys, this);
+    s->setContext(Qt::WindowShortcut);
+    connect(s, &QShortcut::activated, this, action);
+  };
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRun(); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), [this] { OnBreak(); });
+  shortcut(QKeySequence(Qt::Key_Escape), [this] { OnBreak(); });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
+    SelectTab(kCodeTab);
+    code_->SearchField().setFocus();
+    code_->SearchField().selectAll();
+  });
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+    SelectTab(kCodeTab);
+    code_->OpenLoadPanel(true);
+  });
+  shortcut(QKeySequence(Qt::Key_F1), [this] { help_->Show(); });
+}
+
+void MainWindow::DelayedTerminalInit() {
+  TTYView& terminal = output_->View().Terminal();
+  terminal.Init();  // the banner
+  if (restoreColors_) {
+    terminal.SetBkColor(backColor_[0], backColor_[1], backColor_[2]);
+    terminal.SetTextColor(textColor_[0], textColor_[1], textColor_[2]);
+  }
+  terminalReady_ = true;
+  output_->View().EnsurePrompt();
+  driver_->Kick();
+}
+
+void MainWindow::SelectTab(int tab) {
+  if (tabs_->currentIndex() != tab) tabs_->setCurrentIndex(tab);
+}
+
+void MainWindow::TabChanged(int tab) {
+  int previous = currentTab_;
+  currentTab_ = tab;
+  if (previous == kCodeTab && tab != kCodeTab) code_->ParseText();  // editing ends
+  help_->hide();
+  if (tab == kCodeTab) {
+    code_->WriteProgramText();  // the console may have changed the program
+  } else if (tab == kOutputTab) {
+    output_->View().Terminal().ResetTouches();
+    SetTouchState(engine_.RecordForView(), 0, 0, 0, 0, 0);
+    if (terminalReady_) output_->View().EnsurePrompt();
+    if (output_->View().Field().isVisible()) output_->View().Field().setFocus();
+    driver_->Kick();  // a run goes on while its output is shown
+  }
+}
+
+void MainWindow::OnRun() {
+  code_->ParseText();
+  SaveCodeAndSettings();
+  if (alert_) alert_->close();
+  engine_.StartRun();
+  SelectTab(kOutputTab);
+  driver_->Kick();
+}
+
+// A run that stopped by a break or an error holds no lock on the orientation any more, as one
+// that ended does; the record then follows the window's shape again.
+void MainWindow::ReleaseOrientationLock() {
+  if (engine_.IsRunning()) return;
+  output_->View().Terminal().UnlockOrientation();
+  UpdateDeviceOrientation(output_->View());
+}
+
+void MainWindow::OnBreak() {
+  engine_.BreakRun();
+  ReleaseOrientationLock();
+  if (!engine_.IsRunning()) output_->View().EnsurePrompt();
+}
+
+void MainWindow::SaveCodeAndSettings() {
+  if (!engine_.IsRunning()) code_->ParseText();
+  engine_.SaveCodeAndSettings();
+  QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
+  SaveWindowSettings(size.width(), size.height(), tabs_->currentIndex());
+}
+
+void MainWindow::ShowAlert(const QString& title) {
+  if (alert_) alert_->close();
+  alert_ = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, this);
+  alert_->setObjectName(QStringLiteral("runAlert"));
+  alert_->setText(title);
+  alert_->setAttribute(Qt::WA_DeleteOnClose);
+  // Not modal in the event loop's sense: the engine's slice that raised it returns at once.
+  if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) alert_->open();
+}
+
+// A fault no statement handled: the run has ended; the window goes on.
+void MainWindow::ShowFault(const QString& message) {
+  if (alert_) alert_->close();
+  alert_ = new QMessageBox(QMessageBox::Critical, tr("Error"), message, QMessageBox::Cancel, this);
+  alert_->setObjectName(QStringLiteral("faultAlert"));
+  alert_->setAttribute(Qt::WA_DeleteOnClose);
+  if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) alert_->open();
+}
+
+void MainWindow::DisplayCodeError(int32_t, int32_t commandIndex) {
+  if (commandIndex < 0) return;
+  QString title = QString::fromUtf8(engine_.ErrorText());
+  SelectTab(kCodeTab);
+  code_->SelectLine(commandIndex);
+  ShowAlert(title);
+}
+
+void MainWindow::DisplayBreakMessage(int32_t commandIndex) {
+  SelectTab(kCodeTab);
+  code_->SelectLine(commandIndex);
+  ShowAlert(tr("Program Interrupted"));
+}
+
+bool MainWindow::OutputVisible() const {
+  return tabs_ && tabs_->currentIndex() == kOutputTab;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  SaveCodeAndSettings();
+  help_->close();
+  event->accept();
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The Output tab: the terminal view shown on screen, its input field, touches and the toolbar
+// (Break, Screenshot and the four line-editing keys).
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QTouchEvent>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "terminal/tty_view.h"
+#include "terminal/view_host.h"
+
+class EngineLink;
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+// The one-line field typed into over the terminal: Return commits, Up and Down move the line being
+// edited, Escape breaks.
+class TerminalField : public QLineEdit {
+  Q_OBJECT
+ public:
+  using QLineEdit::QLineEdit;
+ signals:
+  void upPressed();
+  void downPressed();
+  void escapePressed();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Paints the view's composed screen: the frame buffer is a QImage whose pixels cairo draws into,
+// and only the regions the view reported are composed and repainted.
+class OutputView : public QWidget, public ViewHost {
+  Q_OBJECT
+ public:
+  OutputView(EngineLink& engine, QWidget* parent);
+  ~OutputView() override;
+
+  TTYView& Terminal() { return *view_; }
+  TerminalField& Field() { return *field_; }
+  // A line typed at the console was committed (it may have changed the program).
+  std::function<void()> onLineCommitted;
+  // A typed command met a fault it could not handle.
+  std::function<void(const QString&)> onFault;
+  // Called after anything may have started or released the engine.
+  std::function<void()> onEngineMayGo;
+  // A screenshot was composed: the panel offers to save it.
+  std::function<void(const QImage&)> onScreenshot;
+
+  // Paint events so far, and a call after the first (for measurements).
+  long FramesPainted() const { return framesPainted_; }
+  std::function<void()> onFirstPaint;
+  // The frame as last painted (device pixels), for tests and the smoke check.
+  const QImage& Frame() const { return frame_; }
+  // Composes what is pending without waiting for a paint event.
+  void ComposeNow();
+  // Opens a fresh field at the end of the text when nothing runs and none is open.
+  void EnsurePrompt();
+  void CommitField();
+  // One of the line keys (Left, Up, Down, Right) on the open field.
+  void FieldKey(void (TTYView::*key)());
+
+  // ViewHost
+  void ScheduleRepaint(const DaRect& rect) override;
+  void OpenInputField(const DaRect& frame, std::string_view text, bool numeric) override;
+  void CloseInputField() override;
+  void SetClipboardText(const std::string& text) override;
+  void SetClipboardImage(DaBitmap& image) override;
+  void ScreenshotTaken(DaBitmap& image) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void EnsureFrame();
+  void Compose(const QRegion& region);
+  void StyleField();
+  void HandleTouch(QTouchEvent* event);
+  bool EngineWantsTouches() const;
+
+  EngineLink& engine_;
+  std::unique_ptr<TTYView> view_;
+  TerminalField* field_;
+  QImage frame_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* context_ = nullptr;
+  QRegion dirty_;
+  bool mouseDown_ = false;
+  int fieldsOpened_ = 0;
+  long framesPainted_ = 0;
+};
+
+class OutputPanel : public QWidget {
+  Q_OBJECT
+ public:
+  OutputPanel(EngineLink& engine, QWidget* parent = nullptr);
+  OutputView& View() { return *view_; }
+  QToolBar& ToolBar() { return *toolBar_; }
+  // The Break button's action (set by the window, which owns the run).
+  std::function<void()> onBreak;
+
+ private:
+  void TakeScreenshot();
+  void OfferScreenshot(const QImage& image);
+
+  OutputView* view_;
+  QToolBar* toolBar_;
+  QLabel* notice_;
+};
