@@ -155,6 +155,8 @@ namespace {
 // its decoded plan.
 [[gnu::always_inline]] inline bool ExecuteNext(Interpreter& interp) {
   for (;;) {
+    // A RETURN to a GOSUB typed at the console pops -1: the run ends there.
+    if (interp.nextIndex < 0) return false;
     if (interp.nextIndex >= interp.commands.Count()) {
       interp.lastIndex = -1;
       EndRun(interp);
