@@ -266,6 +266,7 @@ void BreakRun(Interpreter& interp) {
   interp.immediateInput = false;
   interp.view->Print("\nBREAK\n");
   if (!IsRunning(interp)) return;
+  CommitDataFiles(interp);
   int32_t i = interp.nextIndex;
   if (i > 0 && i < interp.commands.Count()) {
     int32_t id = interp.commands[i - 1].id;
