@@ -155,9 +155,10 @@ namespace {
 // its decoded plan.
 [[gnu::always_inline]] inline bool ExecuteNext(Interpreter& interp) {
   for (;;) {
-    // A RETURN to a GOSUB typed at the console pops -1: the run ends there.
-    if (interp.nextIndex < 0) return false;
-    if (interp.nextIndex >= interp.commands.Count()) {
+    // One unsigned test catches both ends: past the last command the run ends; below the first
+    // (a RETURN to a GOSUB typed at the console pops -1) it stops there.
+    if (static_cast<uint32_t>(interp.nextIndex) >= static_cast<uint32_t>(interp.commands.Count())) {
+      if (interp.nextIndex < 0) return false;
       interp.lastIndex = -1;
       EndRun(interp);
       return false;
