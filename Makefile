@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # `make install` puts brindle below PREFIX, staged under DESTDIR when that is set.
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench clean format install package
+.PHONY: all deps configure build run test test-sanitized bench clean format install package
 
 all: build
 
@@ -29,6 +29,19 @@ install: build
 # The Debian package, $(BUILD)/brindle_VERSION_ARCH.deb.
 package: build
 	@cd $(BUILD) && cpack -G DEB
+
+# The whole suite again in a Debug build with AddressSanitizer and UBSan (its own folder; no window,
+# no benchmarks). Leaks that fontconfig keeps until exit are suppressed, nothing else.
+ASAN_BUILD ?= build-asan
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+test-sanitized: deps
+	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DBRINDLE_SANITIZE=ON -DBRINDLE_GUI=OFF -DBRINDLE_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@bench/run.sh $(BUILD)

@@ -62,6 +62,26 @@ void ExecWindow(const CliOptions& options) {
   execv(path.c_str(), argv.data());
 }
 
+// Program text beyond this is refused before it is read: far more than any program typed or
+// loaded, and a bound on what a mistaken file can cost.
+constexpr off_t kMaxProgramBytes = off_t{64} << 20;
+
+// A program file is a regular file of at most kMaxProgramBytes: a device or a pipe could be read
+// without end. (A missing file or a directory was refused before, as unreadable.)
+bool IsRunnableFile(const std::string& file) {
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode)) {
+    fprintf(stderr, "brindle: %s is not a regular file\n", file.c_str());
+    return false;
+  }
+  if (st.st_size > kMaxProgramBytes) {
+    fprintf(stderr, "brindle: %s is too large: a program holds at most 64 MB of text\n", file.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +102,7 @@ int main(int argc, char** argv) {
       return kUsageError;
     }
   }
+  if (!options.file.empty() && !IsRunnableFile(options.file)) return kUsageError;
   if (options.mode == CliOptions::Mode::kRun) return RunProgramFile(options);
   if (options.mode == CliOptions::Mode::kDefault && DisplayAvailable()) ExecWindow(options);
   return RunConsole(options);

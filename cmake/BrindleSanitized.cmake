@@ -1,7 +1,22 @@
 # brindle_sanitized_copy(NEW_TARGET FROM_TARGET): a static library built from the same sources
 # as FROM_TARGET with AddressSanitizer and UBSan, for the fuzz harnesses that run in the test suite.
 set(BRINDLE_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+
+# BRINDLE_SANITIZE builds everything (libraries, tests, the executable) with both sanitizers: the
+# whole suite then runs under them (make test-sanitized). The harness copies below are then the
+# libraries themselves.
+option(BRINDLE_SANITIZE "Build everything with AddressSanitizer and UBSan" OFF)
+if(BRINDLE_SANITIZE)
+  add_compile_options(${BRINDLE_SANITIZE_FLAGS})
+  add_link_options(${BRINDLE_SANITIZE_FLAGS})
+endif()
+
 function(brindle_sanitized_copy new from)
+  if(BRINDLE_SANITIZE)
+    add_library(${new} INTERFACE)
+    target_link_libraries(${new} INTERFACE ${from})
+    return()
+  endif()
   get_target_property(srcs ${from} SOURCES)
   get_target_property(dir ${from} SOURCE_DIR)
   set(abs)

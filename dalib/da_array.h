@@ -64,6 +64,11 @@ class DaArray {
   void RemoveRange(int32_t i, int32_t n) { items_.erase(items_.begin() + i, items_.begin() + i + n); }
   void Pop() { items_.pop_back(); }
   void Clear() { items_.clear(); }
+  // Gives back the room beyond the elements held (a list that will not grow any more).
+  void ShrinkToFit() {
+    items_.shrink_to_fit();
+    capacity_ = Count();
+  }
   void Destroy() {
     std::vector<T>().swap(items_);
     capacity_ = 0;

@@ -1,6 +1,8 @@
 #include "dalib/da_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "dalib/da_error.h"
 #include "dalib/da_log.h"
@@ -73,12 +77,22 @@ bool WriteAll(int fd, const void* data, size_t count) {
   return true;
 }
 
+constexpr const char* kTemporaryPrefix = ".~brindle";
+
+// A new, empty temporary file beside path (".~brindle<pid>.<n>"); its name goes to temp.
+int CreateTemporary(const std::string& path, std::string& temp) {
+  static unsigned counter = 0;
+  for (;;) {
+    temp = DirectoryOf(path) + kTemporaryPrefix + std::to_string(getpid()) + "." + std::to_string(++counter);
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+}
+
 // A fresh file beside the target, written whole and renamed over it.
 void ReplaceFile(const std::string& path, const void* data, size_t count) {
-  static unsigned counter = 0;
-  std::string temp =
-      DirectoryOf(path) + ".~brindle" + std::to_string(getpid()) + "." + std::to_string(++counter);
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  std::string temp;
+  int fd = CreateTemporary(path, temp);
   if (fd < 0) DaFileRaiseErrno();
   bool ok = WriteAll(fd, data, count) && fdatasync(fd) == 0;
   int saved = errno;
@@ -123,11 +137,126 @@ int32_t LoadPath(const std::string& path, std::unique_ptr<char[]>& buffer) {
   }
 }
 
+// A file opened to replace its target: written to a temporary beside it, renamed over the
+// target when it is closed, so the old contents stay until the new ones are complete.
+struct PendingWrite {
+  int fd;
+  std::string temp, target;
+  bool failed;  // a write failed: the new contents are incomplete and never replace the old
+};
+std::vector<PendingWrite> g_pending;
+std::mutex g_pendingLock;
+
+bool TakePending(int fd, PendingWrite& out) {
+  std::lock_guard<std::mutex> lock(g_pendingLock);
+  for (size_t i = 0; i < g_pending.size(); ++i) {
+    if (g_pending[i].fd != fd) continue;
+    out = std::move(g_pending[i]);
+    g_pending.erase(g_pending.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+  }
+  return false;
+}
+
+void MarkPendingFailed(int fd) {
+  std::lock_guard<std::mutex> lock(g_pendingLock);
+  for (PendingWrite& p : g_pending)
+    if (p.fd == fd) p.failed = true;
+}
+
+// Publishes a pending file: synced and renamed over its target. False (errno set, temporary
+// removed) when it cannot be, or when a write to it failed.
+bool Publish(const PendingWrite& p) {
+  if (p.failed) {
+    DaLog("DaFileClose: \"%s\" keeps its old contents: a write failed.", p.target.c_str());
+    unlink(p.temp.c_str());
+    errno = EIO;
+    return false;
+  }
+  if (fdatasync(p.fd) != 0 || rename(p.temp.c_str(), p.target.c_str()) != 0) {
+    int saved = errno;
+    DaLog("DaFileClose: \"%s\" could not be replaced: %s.", p.target.c_str(), strerror(saved));
+    unlink(p.temp.c_str());
+    errno = saved;
+    return false;
+  }
+  return true;
+}
+
+// Whether the part of a path below dir may be used: no component is "..", and every component
+// that is a symbolic link resolves inside dir. reason tells why not.
+bool StaysInside(const std::string& dir, const std::string& path, const char*& reason) {
+  char real[PATH_MAX];
+  if (!realpath(dir.c_str(), real)) return true;  // no directory yet: nothing in it is a link
+  std::string root = real;
+  if (root.back() != '/') root += '/';
+  size_t start = dir.size();
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string component = path.substr(start, end - start);
+    if (component == "..") {
+      reason = "a \"..\" component";
+      return false;
+    }
+    std::string prefix = path.substr(0, end);
+    struct stat st;
+    if (lstat(prefix.c_str(), &st) != 0) return true;  // the rest does not exist: no links in it
+    if (S_ISLNK(st.st_mode)) {
+      char target[PATH_MAX];
+      if (!realpath(prefix.c_str(), target) ||
+          (std::string(target) + "/").compare(0, root.size(), root) != 0) {
+        reason = "a symbolic link that leads outside";
+        return false;
+      }
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+// Removes the temporaries that interrupted writes of processes no longer running left in dir.
+void RemoveStaleTemporaries(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  size_t prefix = strlen(kTemporaryPrefix);
+  while (dirent* entry = readdir(d)) {
+    const char* name = entry->d_name;
+    if (strncmp(name, kTemporaryPrefix, prefix) != 0) continue;
+    char* end = nullptr;
+    long pid = strtol(name + prefix, &end, 10);
+    if (end == name + prefix || *end != '.' || pid <= 0 || pid > INT32_MAX) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running
+    if (unlinkat(dirfd(d), name, 0) == 0) DaLog("DaFile: removed the stale temporary \"%s\".", name);
+  }
+  closedir(d);
+}
+
 }  // namespace
+
+std::optional<std::string> DaFileConfine(const std::string& dir, const char* name) {
+  const char* reason = nullptr;
+  std::string path;
+  if (!name || !*name)
+    reason = "an empty name";
+  else if (*name == '/')
+    reason = "an absolute path";
+  else if (DaFileIsFullPath(name))
+    reason = "a full path";
+  else if (dir.empty())
+    reason = "no directory";
+  else
+    path = dir + name;
+  if (!reason && StaysInside(dir, path, reason)) return path;
+  DaLog("DaFile: \"%s\" is refused: %s.", name ? name : "", reason);
+  return std::nullopt;
+}
 
 void DaFileSetDocumentsDir(const char* dir) {
   g_documents = WithSlash(dir);
-  if (!g_documents.empty()) MakeDirectories(g_documents);
+  if (g_documents.empty()) return;
+  MakeDirectories(g_documents);
+  RemoveStaleTemporaries(g_documents);
 }
 
 void DaFileSetResourcesDir(const char* dir) {
@@ -143,6 +272,7 @@ const std::string& DaFileDocumentsDir() {
     g_documents = DefaultDocuments();
     MakeDirectories(g_documents);
     MakeTemporaryDirectory();
+    RemoveStaleTemporaries(g_documents);
   }
   return g_documents;
 }
@@ -160,22 +290,35 @@ bool DaFileIsFullPath(const char* name) {
   return separators >= 3;
 }
 
-// Paths are not cut to a fixed length: a cut path would name some other file.
+// Paths are not cut to a fixed length: a cut path would name some other file. This only spells
+// the path; every access goes through DocumentsPath, which refuses what leads outside.
 std::string DaFilePath(const char* name) {
   if (DaFileIsFullPath(name)) return name;
   return DaFileDocumentsDir() + name;
 }
 
+namespace {
+
+std::string DocumentsPath(const char* name) {
+  auto path = DaFileConfine(DaFileDocumentsDir(), name);
+  if (!path) throw DaError(13);
+  return *path;
+}
+
+}  // namespace
+
 bool DaFileExists(const char* name) {
-  return IsFile(DaFilePath(name));
+  auto path = DaFileConfine(DaFileDocumentsDir(), name);
+  return path && IsFile(*path);
 }
 
 std::optional<std::string> DaFileFind(const char* name) {
-  std::string path = DaFilePath(name);
-  if (IsFile(path)) return path;
-  if (DaFileIsFullPath(name) || g_resources.empty() || !*name) return std::nullopt;
-  std::string resource = g_resources + name;
-  if (IsFile(resource)) return resource;
+  auto path = DaFileConfine(DaFileDocumentsDir(), name);
+  if (!path) return std::nullopt;
+  if (IsFile(*path)) return path;
+  if (g_resources.empty()) return std::nullopt;
+  auto resource = DaFileConfine(g_resources, name);
+  if (resource && IsFile(*resource)) return resource;
   return std::nullopt;
 }
 
@@ -186,21 +329,61 @@ int DaFileOpenRead(const char* name) {
 }
 
 int DaFileOpenWrite(const char* name, bool append) {
-  std::string path = DaFilePath(name);
-  if (!append) unlink(path.c_str());
+  std::string path = DocumentsPath(name);
   if (append) {
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd >= 0) return fd;
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) DaFileRaiseErrno();
+    return fd;
   }
-  // Truncate as well: when the file could not be removed, no old tail may survive.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The old contents stay until the file is closed: the new ones go to a temporary beside it.
+  std::string temp;
+  int fd = CreateTemporary(path, temp);
   if (fd < 0) DaFileRaiseErrno();
+  std::lock_guard<std::mutex> lock(g_pendingLock);
+  g_pending.push_back({fd, std::move(temp), std::move(path), false});
   return fd;
 }
 
-void DaFileClose(int& fd) {
-  if (fd >= 0) close(fd);
+void DaFileFinish(int& fd) {
+  if (fd < 0) return;
+  PendingWrite pending;
+  bool replacing = TakePending(fd, pending);
+  bool ok = !replacing || Publish(pending);
+  int saved = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
   fd = -1;
+  if (!ok) {
+    errno = saved;
+    DaFileRaiseErrno();
+  }
+}
+
+void DaFileCommit(int fd) {
+  {
+    // An incomplete file stays pending: closing it discards it.
+    std::lock_guard<std::mutex> lock(g_pendingLock);
+    for (const PendingWrite& p : g_pending)
+      if (p.fd == fd && p.failed) return;
+  }
+  PendingWrite pending;
+  if (TakePending(fd, pending) && !Publish(pending)) DaFileRaiseErrno();
+}
+
+void DaFileDiscard(int& fd) {
+  PendingWrite pending;
+  if (TakePending(fd, pending)) unlink(pending.temp.c_str());
+  DaFileClose(fd);
+}
+
+void DaFileClose(int& fd) {
+  try {
+    DaFileFinish(fd);
+  } catch (const DaError&) {
+    // Logged where it failed; the descriptor is closed all the same.
+  }
 }
 
 void DaFileRead(int fd, void* buffer, int32_t count) {
@@ -212,8 +395,17 @@ void DaFileRead(int fd, void* buffer, int32_t count) {
   if (n != count) DaFileRaiseErrno();
 }
 
+// A failed write takes back what it wrote, so the file ends with the last complete write.
 void DaFileWrite(int fd, const void* buffer, int32_t count) {
-  if (count > 0 && !WriteAll(fd, buffer, static_cast<size_t>(count))) DaFileRaiseErrno();
+  if (count <= 0) return;
+  int flags = fcntl(fd, F_GETFL);
+  off_t start = lseek(fd, 0, flags >= 0 && (flags & O_APPEND) ? SEEK_END : SEEK_CUR);
+  if (WriteAll(fd, buffer, static_cast<size_t>(count))) return;
+  int saved = errno;
+  if (start >= 0 && ftruncate(fd, start) == 0) lseek(fd, start, SEEK_SET);
+  MarkPendingFailed(fd);
+  errno = saved;
+  DaFileRaiseErrno();
 }
 
 int32_t DaFileLength(int fd) {
@@ -239,23 +431,26 @@ int32_t DaFileLoad(const char* name, std::unique_ptr<char[]>& buffer) {
 }
 
 void DaFileSave(const char* name, const void* data, int32_t count) {
-  ReplaceFile(DaFilePath(name), data, count > 0 ? static_cast<size_t>(count) : 0);
+  ReplaceFile(DocumentsPath(name), data, count > 0 ? static_cast<size_t>(count) : 0);
 }
 
 bool DaFileRename(const char* from, const char* to) {
+  auto source = DaFileConfine(DaFileDocumentsDir(), from);
+  auto target = DaFileConfine(DaFileDocumentsDir(), to);
   // rename() replaces the target in one step; removing it first would lose it on failure.
-  return rename(DaFilePath(from).c_str(), DaFilePath(to).c_str()) != 0;
+  return !source || !target || rename(source->c_str(), target->c_str()) != 0;
 }
 
 bool DaFileCopy(const char* from, const char* to) {
-  std::string source = DaFilePath(from);
-  if (!IsFile(source)) return false;
+  auto source = DaFileConfine(DaFileDocumentsDir(), from);
+  if (!source || !IsFile(*source)) return false;
   try {
     std::unique_ptr<char[]> data;
-    int32_t size = LoadPath(source, data);
-    ReplaceFile(DaFilePath(to), data.get(), static_cast<size_t>(size));
+    int32_t size = LoadPath(*source, data);
+    ReplaceFile(DocumentsPath(to), data.get(), static_cast<size_t>(size));
     return true;
-  } catch (const DaError&) {
+  } catch (const DaError& e) {
+    DaLog("DaFileCopy: \"%s\" to \"%s\": %s", from, to, e.Format().c_str());
     return false;
   }
 }
@@ -267,7 +462,8 @@ void DaFileDelete(const char* name) {
     return;
   }
   // The resources ship read-only: a name found only there is never removed.
-  bool resource = *path != DaFilePath(name);
+  auto own = DaFileConfine(DaFileDocumentsDir(), name);
+  bool resource = !own || *path != *own;
   if (resource || remove(path->c_str()) != 0) DaLog("DaFileDelete: delete of \"%s\" failed.", path->c_str());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // DaFile: every file the system touches. Relative names live in the documents directory; reads
 // fall back to the read-only resources shipped with the application. Failures throw DaError.
-// A name with three or more '/' or '\' is a full path and is used unchanged.
+// Every name is confined to its directory: an absolute or full path (three or more '/' or '\'),
+// a ".." component, or a symbolic link that resolves outside is refused, with the reason in the
+// log (reads find nothing, writes raise 13).
 
 #include <cstdint>
 #include <memory>
@@ -17,14 +19,28 @@ const std::string& DaFileDocumentsDir();  // with a trailing '/'
 const std::string& DaFileResourcesDir();  // with a trailing '/', empty when there are none
 
 bool DaFileIsFullPath(const char* name);
+// The path a name spells (documents directory + name, a full path unchanged); for messages only.
 std::string DaFilePath(const char* name);
+// The path of name inside dir (with its trailing '/'), or none when it could lead outside.
+std::optional<std::string> DaFileConfine(const std::string& dir, const char* name);
 bool DaFileExists(const char* name);                      // documents directory only
 std::optional<std::string> DaFileFind(const char* name);  // documents, then resources
 
 int DaFileOpenRead(const char* name);
+// Appending writes at the end of the file (created when missing). Replacing writes a temporary
+// beside it that closing renames over the target: until then, and for good when a write to it
+// failed, the old contents stay.
 int DaFileOpenWrite(const char* name, bool append);
+// Closes (and for a replacing write publishes) the file; sets fd to -1. Never raises.
 void DaFileClose(int& fd);
+// As DaFileClose, but raises when the new contents could not replace the old.
+void DaFileFinish(int& fd);
+// Publishes a replacing write now; the descriptor stays open and later writes go to the target.
+void DaFileCommit(int fd);
+// Closes without publishing: a replacing write leaves the old contents.
+void DaFileDiscard(int& fd);
 void DaFileRead(int fd, void* buffer, int32_t count);
+// A failed write takes back the bytes it wrote: the file ends as before the call.
 void DaFileWrite(int fd, const void* buffer, int32_t count);
 int32_t DaFileLength(int fd);
 int32_t DaFileSize(const char* name);

@@ -82,7 +82,8 @@ DaImageResult LoadJpeg(FILE* file, DaBitmap& bitmap) {
   error.base.error_exit = JpegFail;
   error.base.output_message = JpegMessage;
   error.base.emit_message = JpegWarning;
-  unsigned char* row = nullptr;
+  // Set after setjmp and read after the longjmp: only a volatile local keeps its value there.
+  unsigned char* volatile row = nullptr;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
     free(row);

@@ -10,6 +10,7 @@
 
 #include "dalib/da_error.h"
 #include "dalib/da_file.h"
+#include "dalib/da_log.h"
 
 namespace {
 
@@ -47,6 +48,13 @@ void CopyOut(const std::string& text, char* out, size_t size) {
   out[n] = 0;
 }
 
+std::string Lower(const char* name) {
+  std::string s = name;
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
 // A line break inside a written name or value would split its line and make the file unreadable.
 std::string OneLine(const std::string& text) {
   std::string s = text;
@@ -57,8 +65,15 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
+const std::string* DaIniSection::Find(const char* key) const {
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+    if (strcasecmp(it->name.c_str(), key) == 0) return &it->value;
+  return nullptr;
+}
+
 void DaIniFile::Clear() {
   sections_.clear();
+  positions_.clear();
   root_.keys.clear();
   current_[0] = 0;
 }
@@ -73,44 +88,109 @@ void DaIniFile::Load(const char* fileName) {
 
 void DaIniFile::Parse(const char* p) {
   DaIniSection* section = &root_;
-  while (*p) {
-    if (IsBlank(*p) || IsLineEnd(*p)) {
+  while (*p)
+    p = ParseItem(p, section);
+}
+
+const char* DaIniFile::ParseItem(const char* p, DaIniSection*& section) {
+  if (IsBlank(*p) || IsLineEnd(*p)) return p + 1;
+  if (*p == ';') {
+    while (*p && !IsLineEnd(*p))
       ++p;
-    } else if (*p == ';') {
-      while (*p && !IsLineEnd(*p))
-        ++p;
-    } else if (*p == '[') {
+    return p;
+  }
+  if (*p == '[') {
+    ++p;
+    while (IsBlank(*p))
       ++p;
-      while (IsBlank(*p))
-        ++p;
-      if (!*p || IsLineEnd(*p)) Invalid();
-      const char* name = p;
-      const char* close = p + 1;
-      while (*close && *close != ']' && !IsLineEnd(*close))
-        ++close;
-      if (*close != ']') Invalid();
-      std::string text = Item(name, close, false);
-      if (text.empty()) Invalid();
-      section = &FindOrAdd(text.c_str());
-      p = close + 1;
-    } else {
-      const char* key = p;
-      while (*p && *p != '=' && !IsLineEnd(*p))
-        ++p;
-      if (*p != '=') Invalid();
-      std::string name = Item(key, p, false);
-      if (name.empty()) Invalid();
-      ++p;
-      while (IsBlank(*p))
-        ++p;
-      if (!*p) Invalid();
-      const char* value = p;
-      while (*p && !IsLineEnd(*p))
-        ++p;
-      // Repeated keys are kept; lookups find the newest.
-      section->keys.push_back({std::move(name), Item(value, p, true)});
+    if (!*p || IsLineEnd(*p)) Invalid();
+    const char* name = p;
+    const char* close = p + 1;
+    while (*close && *close != ']' && !IsLineEnd(*close))
+      ++close;
+    if (*close != ']') Invalid();
+    std::string text = Item(name, close, false);
+    if (text.empty()) Invalid();
+    section = &FindOrAdd(text.c_str());
+    return close + 1;
+  }
+  const char* key = p;
+  while (*p && *p != '=' && !IsLineEnd(*p))
+    ++p;
+  if (*p != '=') Invalid();
+  std::string name = Item(key, p, false);
+  if (name.empty()) Invalid();
+  ++p;
+  while (IsBlank(*p))
+    ++p;
+  if (!*p) Invalid();
+  const char* value = p;
+  while (*p && !IsLineEnd(*p))
+    ++p;
+  // Repeated keys are kept; lookups find the newest.
+  section->keys.push_back({std::move(name), Item(value, p, true)});
+  return p;
+}
+
+int32_t DaIniFile::ParseReadable(const char* text, size_t size) {
+  std::string copy(text, size);
+  int32_t skipped = 0;
+  // A NUL byte would end the text: it ends its line instead, and the rest is read.
+  for (char& c : copy) {
+    if (c == 0) {
+      c = '\n';
+      ++skipped;
     }
   }
+  if (skipped) DaLog("DaIniFile: \"%s\": %d NUL bytes read as line ends.", fileName_.c_str(), skipped);
+  const char* p = copy.c_str();
+  if (strncmp(p, "\xEF\xBB\xBF", 3) == 0) {  // a byte-order mark of a desktop editor
+    DaLog("DaIniFile: \"%s\": byte-order mark skipped.", fileName_.c_str());
+    p += 3;
+    ++skipped;
+  }
+  DaIniSection* section = &root_;
+  DaIniSection unnamed;
+  int32_t line = 1;
+  while (*p) {
+    const char* start = p;
+    try {
+      p = ParseItem(p, section);
+    } catch (const DaError&) {
+      while (*start == ' ' || *start == '\t')
+        ++start;
+      const char* end = start;
+      while (*end && !IsLineEnd(*end))
+        ++end;
+      DaLog("DaIniFile: \"%s\" line %d cannot be read: \"%.*s\".", fileName_.c_str(), line,
+            static_cast<int>(end - start > 80 ? 80 : end - start), start);
+      if (*start == '[') {
+        // An unclosed header names its section up to the line end; the keys after a header
+        // without a name belong to no section rather than to the one before (they are lost).
+        const char* name = start + 1;
+        while (IsBlank(*name))
+          ++name;
+        const char* close = name;
+        while (close < end && *close != ']')
+          ++close;
+        std::string text = Item(name, close, false);
+        section = text.empty() ? &unnamed : &FindOrAdd(text.c_str());
+      }
+      p = end;
+      ++skipped;
+    }
+    for (const char* q = start; q < p; ++q)
+      line += *q == '\n';
+  }
+  return skipped;
+}
+
+int32_t DaIniFile::LoadReadable(const char* fileName) {
+  Clear();
+  std::unique_ptr<char[]> text;
+  int32_t size = DaFileLoad(fileName, text);
+  fileName_ = fileName;
+  return ParseReadable(text.get(), static_cast<size_t>(size));
 }
 
 std::string DaIniFile::ToText() const {
@@ -138,14 +218,15 @@ void DaIniFile::SelectSection(const char* format, ...) {
 
 const DaIniSection* DaIniFile::Find(const char* section) const {
   if (!section || !*section) return &root_;
-  return FindNamed(sections_, section);
+  auto it = positions_.find(Lower(section));
+  return it == positions_.end() ? nullptr : &sections_[it->second];
 }
 
 DaIniSection& DaIniFile::FindOrAdd(const char* section) {
   if (!section || !*section) return root_;
-  if (DaIniSection* found = FindNamed(sections_, section)) return *found;
-  sections_.push_back({section, {}});
-  return sections_.back();
+  auto [it, added] = positions_.try_emplace(Lower(section), sections_.size());
+  if (added) sections_.push_back({section, {}});
+  return sections_[it->second];
 }
 
 const char* DaIniFile::GetString(const char* section, const char* key, char* out, size_t size,

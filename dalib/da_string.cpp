@@ -40,7 +40,10 @@ const char* ReadLine(const char* source, char* buffer, size_t size) {
   if (!source || EndsText(*source)) return nullptr;
   size_t n = 0;
   while (!EndsText(*source) && *source != '\r' && *source != '\n') {
-    if (n + 1 >= size) return source;  // the rest is read as the next line
+    if (n + 1 >= size) {
+      buffer[n] = 0;
+      return source;  // the rest is read as the next line
+    }
     buffer[n++] = *source++;
   }
   buffer[n] = 0;

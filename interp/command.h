@@ -9,11 +9,11 @@
 #include "interp/token.h"
 
 struct Command {
-  int32_t id = 0;     // statement id (interp/token.h)
-  std::string text;   // the line as typed, without leading white space, keywords capitalised
-  int32_t level = 0;  // block level: nesting of IF/FOR/WHILE
-  DaArray<Token> tokens{8};
-  Plan plan;  // the decoded form the run loop may use instead of the executor
+  int32_t id = 0;         // statement id (interp/token.h)
+  std::string text;       // the line as typed, without leading white space, keywords capitalised
+  int32_t level = 0;      // block level: nesting of IF/FOR/WHILE
+  DaArray<Token> tokens;  // exactly as many as the line holds: a program may have millions
+  Plan plan;              // the decoded form the run loop may use instead of the executor
 };
 
 struct Label {

@@ -155,7 +155,10 @@ namespace {
 // its decoded plan.
 [[gnu::always_inline]] inline bool ExecuteNext(Interpreter& interp) {
   for (;;) {
-    if (interp.nextIndex >= interp.commands.Count()) {
+    // One unsigned test catches both ends: past the last command the run ends; below the first
+    // (a RETURN to a GOSUB typed at the console pops -1) it stops there.
+    if (static_cast<uint32_t>(interp.nextIndex) >= static_cast<uint32_t>(interp.commands.Count())) {
+      if (interp.nextIndex < 0) return false;
       interp.lastIndex = -1;
       EndRun(interp);
       return false;
@@ -264,6 +267,7 @@ void BreakRun(Interpreter& interp) {
   interp.immediateInput = false;
   interp.view->Print("\nBREAK\n");
   if (!IsRunning(interp)) return;
+  CommitDataFiles(interp);
   int32_t i = interp.nextIndex;
   if (i > 0 && i < interp.commands.Count()) {
     int32_t id = interp.commands[i - 1].id;

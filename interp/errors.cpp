@@ -32,6 +32,7 @@ void RaiseError(Interpreter& interp, int32_t code) {
     interp.view->Print("\n");
   }
   if (interp.nextIndex != -1) {
+    CommitDataFiles(interp);
     interp.errorIndex = interp.nextIndex - 1;
     interp.nextIndex = -1;
     if (interp.shell) interp.shell->DisplayCodeError(code, interp.errorIndex);

@@ -58,8 +58,9 @@ bool Declare(Interpreter& in) {
   int rank;
   if (!ReadSizes(in, dims, rank)) return false;
   int64_t total = 1;
-  for (int j = 0; j < rank; ++j)
-    total *= dims[j];  // at most 4 factors below 2^31 each: checked before it can overflow
+  // Each factor is below 2^31 and the product is checked after every one, so it cannot overflow.
+  for (int j = 0; j < rank && total <= kMaxElements; ++j)
+    total *= dims[j];
   if (total > kMaxElements) {
     RaiseError(in, kErrArrayBounds);
     return false;

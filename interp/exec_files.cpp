@@ -174,9 +174,22 @@ void ExecClose(Interpreter& interp) {
   if (!NextToken(interp) || !IsFileNumberToken(interp)) return RaiseError(interp, kErrSyntax);
   int32_t slot = FindFile(interp, FileNumber(interp));
   if (slot < 0) return RaiseError(interp, kErrInvalidFileId);
-  CloseRecord(interp, interp.files.open[slot]);
+  DataFileRecord& record = interp.files.open[slot];
+  bool failed = false;
+  if (record.isPeer) {
+    interp.peer->Close();
+  } else {
+    try {
+      DaFileFinish(record.descriptor);
+    } catch (const DaError& e) {
+      // The old contents of an OUTPUT file stay when the new ones could not be completed.
+      DaLog("CLOSE #%d: %s", record.fileId, e.Format().c_str());
+      failed = true;
+    }
+  }
   interp.files.open.RemoveAt(slot);
   interp.files.eofFlag = false;
+  if (failed) RaiseError(interp, kErrFileIo);
 }
 
 int32_t SelectPrintFile(Interpreter& interp) {
@@ -235,6 +248,17 @@ void CloseAllFiles(Interpreter& interp) {
     CloseRecord(interp, record);
   interp.files.open.Clear();
   interp.files.eofFlag = false;
+}
+
+void CommitDataFiles(Interpreter& interp) {
+  for (DataFileRecord& record : interp.files.open) {
+    if (record.isPeer || record.descriptor < 0) continue;
+    try {
+      DaFileCommit(record.descriptor);
+    } catch (const DaError& e) {
+      DaLog("#%d: %s", record.fileId, e.Format().c_str());
+    }
+  }
 }
 
 bool DataFileEof(Interpreter& interp) {

@@ -39,3 +39,6 @@ struct FileState {
 // The EOF system variable: the end-of-file flag, or, when the first open file is the peer link,
 // whether a message is waiting there.
 bool DataFileEof(Interpreter& interp);
+// Files opened FOR OUTPUT take the place of their old contents when closed; a run that stops by
+// an error or a break publishes what they hold so far (they stay open for GO).
+void CommitDataFiles(Interpreter& interp);

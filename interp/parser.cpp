@@ -22,6 +22,7 @@ void AddCommand(Interpreter& interp, std::string_view text) {
   command->text.assign(text);
   Tokenize(interp, *command);
   CapitalizeCommandTokens(interp, *command);
+  command->tokens.ShrinkToFit();
 }
 
 bool IsLineNumberLabel(const Command& command) {
@@ -47,6 +48,11 @@ void ParseTextToCommands(Interpreter& interp, std::string_view text) {
   // ReadLine works on a terminated text: keep the caller's bytes up to the first NUL.
   std::string source(text.substr(0, text.find('\0')));
   char line[kEditorLineSize];
+  // Room for every line at once: growing a list of millions of commands would hold two copies.
+  int32_t lines = 1;
+  for (const char* p = source.c_str(); (p = ReadLine(p, line, sizeof line)) != nullptr;)
+    lines = lines < INT32_MAX - 1 ? lines + 1 : lines;
+  interp.commands.Reserve(lines);
   const char* p = source.c_str();
   while ((p = ReadLine(p, line, sizeof line)) != nullptr)
     AddCommand(interp, line);

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -15,12 +16,51 @@
 
 namespace {
 
-constexpr size_t kMaxIndexName = 128;    // names are read with at most 127 characters
-constexpr int32_t kMaxEntries = 100000;  // a damaged count must not make every lookup endless
+constexpr size_t kMaxIndexName = 128;  // names are read with at most 127 characters
+constexpr const char* kBackupName = "code_saves_3.ini.damaged";
 
+struct IndexEntry {
+  int32_t section;
+  char drive;
+  std::string fileName;
+};
+
+// n of a section named "SECTION n" (n written plainly, 1 or more), else 0.
+int32_t EntryNumber(const std::string& name) {
+  if (name.size() < 9 || strncasecmp(name.c_str(), "SECTION ", 8) != 0 || name[8] == '0') return 0;
+  int64_t n = 0;
+  for (size_t i = 8; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    n = n * 10 + (name[i] - '0');
+    if (n >= INT32_MAX) return 0;
+  }
+  return static_cast<int32_t>(n);
+}
+
+// Every entry of the index in section order, read in one pass over its sections.
+std::vector<IndexEntry> Entries(const DaIniFile& index) {
+  std::vector<IndexEntry> entries;
+  for (int32_t i = 0; i < index.SectionCount(); ++i) {
+    const DaIniSection& section = index.SectionAt(i);
+    int32_t n = EntryNumber(section.name);
+    if (!n) continue;
+    const std::string* drive = section.Find("DRIVE");
+    const std::string* name = section.Find("fileName");
+    entries.push_back({n, static_cast<char>(drive ? atoi(drive->c_str()) : 0),
+                       name ? name->substr(0, kMaxIndexName - 1) : std::string()});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const IndexEntry& a, const IndexEntry& b) { return a.section < b.section; });
+  return entries;
+}
+
+// The number of entries is the highest entry section present: a numSaves that is damaged (or
+// disagrees) can neither hide entries nor make a new one overwrite an old one.
 int32_t NumSaves(const DaIniFile& index) {
-  int32_t n = index.GetInt("SAVES", "numSaves", 0);
-  return n < 0 ? 0 : (n > kMaxEntries ? kMaxEntries : n);
+  int32_t n = 0;
+  for (int32_t i = 0; i < index.SectionCount(); ++i)
+    n = std::max(n, EntryNumber(index.SectionAt(i).name));
+  return n;
 }
 
 std::string Section(int32_t n) {
@@ -31,10 +71,6 @@ std::string FileNameOf(const DaIniFile& index, int32_t n, size_t size = kMaxInde
   std::vector<char> buffer(size);
   index.GetString(Section(n).c_str(), "fileName", buffer.data(), size, "");
   return buffer.data();
-}
-
-char DriveOf(const DaIniFile& index, int32_t n) {
-  return static_cast<char>(index.GetInt(Section(n).c_str(), "DRIVE", 0));
 }
 
 // File names are matched without regard to case, as the index matches them: a program is always
@@ -57,25 +93,58 @@ void AppendEntry(DaIniFile& index, char drive, const char* name, const char* tit
   index.SetString(section.c_str(), "title", title);
 }
 
+// The program index as loaded, and whether it was damaged (lines skipped, a wrong numSaves).
+struct ProgramIndex {
+  DaIniFile ini;
+  bool damaged = false;
+};
+
+ProgramIndex LoadProgramIndex() {
+  ProgramIndex index;
+  index.damaged = LoadIndex(index.ini, kProgramIndex);
+  return index;
+}
+
+// Keeps the damaged documents copy of the index beside it, under the first free backup name,
+// before it is rewritten; without a backup it is not rewritten.
+void BackUpDamagedIndex() {
+  if (!DaFileExists(kProgramIndex)) return;
+  std::string backup = kBackupName;
+  for (int i = 2; DaFileExists(backup.c_str()); ++i)
+    backup = std::string(kBackupName) + "-" + std::to_string(i);
+  if (!DaFileCopy(kProgramIndex, backup.c_str())) throw DaError(5);
+  DaLog("ProgramIndex: the damaged index is kept as \"%s\".", backup.c_str());
+}
+
+void SaveProgramIndex(ProgramIndex& index) {
+  if (index.damaged) BackUpDamagedIndex();
+  index.ini.SetInt("SAVES", "numSaves", NumSaves(index.ini));
+  index.ini.Save(kProgramIndex);
+  index.damaged = false;
+}
+
 }  // namespace
 
 static void ConvertIndex();
 
-void LoadIndex(DaIniFile& index, const char* file) {
+bool LoadIndex(DaIniFile& index, const char* file) {
+  int32_t skipped = 0;
   try {
-    index.Load(file);
+    skipped = index.LoadReadable(file);
   } catch (const DaError& e) {
     if (e.code != 2) throw;
     index.Clear();
+    return false;
   }
+  int32_t stated = index.GetInt("SAVES", "numSaves", 0);
+  int32_t present = NumSaves(index);
+  if (stated != present) DaLog("%s: numSaves is %d, the entries go to %d.", file, stated, present);
+  return skipped > 0 || stated != present;
 }
 
 int32_t FindProgramEntry(const DaIniFile& index, char drive, const char* name) {
-  int32_t count = NumSaves(index);
-  for (int32_t n = 1; n <= count; ++n) {
-    if (DriveOf(index, n) != drive) continue;
-    if (strcasecmp(FileNameOf(index, n).c_str(), name) == 0) return n;
-  }
+  for (const IndexEntry& entry : Entries(index))
+    if (entry.drive == drive && strcasecmp(entry.fileName.c_str(), name) == 0) return entry.section;
   return 0;
 }
 
@@ -107,23 +176,26 @@ bool ProgramStore::SaveProgram(Interpreter& interp, char drive, const char* name
 }
 
 void ProgramStore::AddProgramEntry(char drive, const char* name, const char* title) {
-  DaIniFile index;
-  LoadIndex(index, kProgramIndex);
-  if (int32_t n = FindProgramEntry(index, drive, name))
-    index.SetString(Section(n).c_str(), "title", title);
-  else
-    AppendEntry(index, drive, name, title);
-  index.Save(kProgramIndex);
+  ProgramIndex index = LoadProgramIndex();
+  if (int32_t n = FindProgramEntry(index.ini, drive, name)) {
+    // Nothing changes (a data file opened again): the index is not rewritten.
+    char old[256];
+    index.ini.GetString(Section(n).c_str(), "title", old, sizeof old, "");
+    if (strcmp(old, title) == 0 && !index.damaged) return;
+    index.ini.SetString(Section(n).c_str(), "title", title);
+  } else {
+    AppendEntry(index.ini, drive, name, title);
+  }
+  SaveProgramIndex(index);
 }
 
 bool ProgramStore::RemoveProgramEntry(const char* name, char drive) {
-  DaIniFile index;
-  LoadIndex(index, kProgramIndex);
-  int32_t n = FindProgramEntry(index, drive, name);
+  ProgramIndex index = LoadProgramIndex();
+  int32_t n = FindProgramEntry(index.ini, drive, name);
   if (!n) return false;
-  DaFileDelete(ProgramFilePath(drive, FileNameOf(index, n).c_str()).c_str());
-  index.SetString(Section(n).c_str(), "fileName", "");
-  index.Save(kProgramIndex);
+  DaFileDelete(ProgramFilePath(drive, FileNameOf(index.ini, n).c_str()).c_str());
+  index.ini.SetString(Section(n).c_str(), "fileName", "");
+  SaveProgramIndex(index);
   return true;
 }
 
@@ -174,43 +246,47 @@ std::vector<std::string> ProgramStore::ProgramNames(char drive) {
   DaIniFile index;
   LoadIndex(index, kProgramIndex);
   std::vector<std::string> names;
-  int32_t count = NumSaves(index);
-  for (int32_t n = 1; n <= count; ++n) {
-    if (DriveOf(index, n) != drive) continue;
-    std::string name = FileNameOf(index, n);
-    if (!name.empty() && name.compare(0, 2, "__") != 0) names.push_back(std::move(name));
+  for (IndexEntry& entry : Entries(index)) {
+    if (entry.drive != drive) continue;
+    if (!entry.fileName.empty() && entry.fileName.compare(0, 2, "__") != 0)
+      names.push_back(std::move(entry.fileName));
   }
   return names;
 }
 
 bool ProgramStore::RenameProgram(char drive1, const char* name1, char drive2, const char* name2) {
-  DaIniFile index;
-  LoadIndex(index, kProgramIndex);
-  int32_t n = FindProgramEntry(index, drive1, name1);
+  ProgramIndex index = LoadProgramIndex();
+  int32_t n = FindProgramEntry(index.ini, drive1, name1);
   if (!n) return false;
   // Onto itself: removing the target first would lose the program, so nothing happens.
   if (SameProgram(drive1, name1, drive2, name2)) return true;
-  std::string from = ProgramFilePath(drive1, FileNameOf(index, n).c_str());
-  RemoveProgramEntry(name2, drive2);
-  DaFileRename(from.c_str(), ProgramFilePath(drive2, name2).c_str());
-  LoadIndex(index, kProgramIndex);
-  index.SetString(Section(n).c_str(), "fileName", name2);
-  index.SetInt(Section(n).c_str(), "drive", drive2);
-  index.Save(kProgramIndex);
+  std::string from = ProgramFilePath(drive1, FileNameOf(index.ini, n).c_str());
+  // The file moves over any program of the new name in one step; only then does the index
+  // change, so a failure leaves both programs and their entries as they were.
+  if (DaFileExists(from.c_str()) && DaFileRename(from.c_str(), ProgramFilePath(drive2, name2).c_str())) {
+    DaLog("RENAME: \"%s\" could not be moved.", from.c_str());
+    throw DaError(5);
+  }
+  if (int32_t old = FindProgramEntry(index.ini, drive2, name2))
+    index.ini.SetString(Section(old).c_str(), "fileName", "");
+  index.ini.SetString(Section(n).c_str(), "fileName", name2);
+  index.ini.SetInt(Section(n).c_str(), "drive", drive2);
+  SaveProgramIndex(index);
   return true;
 }
 
 bool ProgramStore::CopyProgram(char drive1, const char* name1, char drive2, const char* name2) {
-  DaIniFile index;
-  LoadIndex(index, kProgramIndex);
-  std::string from = ProgramFilePath(drive1, StoredName(index, drive1, name1).c_str());
+  ProgramIndex index = LoadProgramIndex();
+  std::string from = ProgramFilePath(drive1, StoredName(index.ini, drive1, name1).c_str());
   if (!DaFileExists(from.c_str())) return false;
   if (SameProgram(drive1, name1, drive2, name2)) return true;
-  RemoveProgramEntry(name2, drive2);
-  DaFileCopy(from.c_str(), ProgramFilePath(drive2, name2).c_str());
-  LoadIndex(index, kProgramIndex);
-  if (!FindProgramEntry(index, drive2, name2)) AppendEntry(index, drive2, name2, "");
-  index.Save(kProgramIndex);
+  // The copy goes to a temporary renamed over the target: a failure (a full disk) reports the
+  // error and leaves the target and the index as they were.
+  std::string target = ProgramFilePath(drive2, StoredName(index.ini, drive2, name2).c_str());
+  if (!DaFileCopy(from.c_str(), target.c_str())) throw DaError(5);
+  if (FindProgramEntry(index.ini, drive2, name2) && !index.damaged) return true;
+  if (!FindProgramEntry(index.ini, drive2, name2)) AppendEntry(index.ini, drive2, name2, "");
+  SaveProgramIndex(index);
   return true;
 }
 
@@ -224,8 +300,8 @@ void ConvertLegacyFiles() {
 }
 
 void ConvertIndex() {
-  DaIniFile index;
-  LoadIndex(index, kProgramIndex);
+  ProgramIndex loaded = LoadProgramIndex();
+  DaIniFile& index = loaded.ini;
   if (index.GetInt("SAVES", "version", 0) >= 1) return;
   for (int32_t i = 0; i < index.SectionCount(); ++i) {
     char section[64] = {};
@@ -240,25 +316,24 @@ void ConvertIndex() {
     }
   }
   index.SetInt("SAVES", "version", 1);
-  index.Save(kProgramIndex);
+  SaveProgramIndex(loaded);
 }
 
 std::vector<SlotTitle> SlotTitles(bool user) {
   DaIniFile index;
   LoadIndex(index, user ? kProgramIndex : kSampleIndex);
   int32_t count = NumSaves(index);
-  std::vector<SlotTitle> titles(static_cast<size_t>(user ? 99 : (count > 0 ? count : 0)));
+  std::vector<SlotTitle> titles(static_cast<size_t>(user ? 99 : count));
   char title[256];
-  for (int32_t n = 1; n <= count; ++n) {
-    std::string name = FileNameOf(index, n);
-    if (DriveOf(index, n) != 'A' || name.empty()) continue;
-    index.GetString(Section(n).c_str(), "title", title, sizeof title, "");
+  for (const IndexEntry& entry : Entries(index)) {
+    if (entry.drive != 'A' || entry.fileName.empty()) continue;
+    index.GetString(Section(entry.section).c_str(), "title", title, sizeof title, "");
     if (!user) {
-      titles[static_cast<size_t>(n - 1)] = {true, title};
+      titles[static_cast<size_t>(entry.section - 1)] = {true, title};
       continue;
     }
     for (int32_t k = 1; k <= 99; ++k)
-      if (strcasecmp(name.c_str(), CodeSlotName(k).c_str()) == 0)
+      if (strcasecmp(entry.fileName.c_str(), CodeSlotName(k).c_str()) == 0)
         titles[static_cast<size_t>(k - 1)] = {true, title};
   }
   return titles;

@@ -16,9 +16,11 @@ constexpr const char* kAutoSaveTitle = "SavedCode.bas";
 constexpr int32_t kAutoSaveSlot = 100;
 constexpr int32_t kParkingSlot = 99;
 
-// Loads an index; a missing file reads as an empty index (other errors are thrown).
-void LoadIndex(DaIniFile& index, const char* file);
-// The section number 1..numSaves of the entry with this drive and name (any case), or 0.
+// Loads what can be read of an index; a missing file reads as an empty index (other errors are
+// thrown). True when it was damaged: lines skipped, or a numSaves other than its highest entry
+// section. The number of entries is always that highest section present.
+bool LoadIndex(DaIniFile& index, const char* file);
+// The section number of the first entry with this drive and name (any case), or 0.
 int32_t FindProgramEntry(const DaIniFile& index, char drive, const char* name);
 // The program list in the stored text format: command texts joined by line feeds, then a zero.
 std::string ProgramText(const Interpreter& interp);

@@ -208,7 +208,8 @@ TEST_F(StoreTest, BadProgramFilesLoadSafely) {
   EXPECT_EQ(lines[0], "  x");
 }
 
-// A damaged index is reported and never overwritten; the programs saved before stay whole.
+// A damaged index is read as far as it can be: every readable entry survives, the next write
+// derives numSaves from the sections present and keeps the damaged original beside it, once.
 TEST_F(StoreTest, DamagedIndexLosesNothing) {
   Program("PRINT 1");
   store.SaveProgram(interp, 'A', "keep.bas", "");
@@ -216,13 +217,79 @@ TEST_F(StoreTest, DamagedIndexLosesNothing) {
   const std::string damaged = "[SAVES]\nnumSaves = 1\n[SECTION 1\nbroken";
   WriteFile(docs / kProgramIndex, damaged);
   Program("PRINT 2");
-  EXPECT_FALSE(store.SaveProgram(interp, 'A', "other.bas", ""));
-  EXPECT_EQ(ReadFile(docs / kProgramIndex), damaged);
+  EXPECT_TRUE(store.SaveProgram(interp, 'A', "other.bas", ""));
+  EXPECT_EQ(ReadFile(docs / "code_saves_3.ini.damaged"), damaged);
   EXPECT_EQ(ReadFile(docs / "*^&Akeep.bas"), program);
-  Type("LOAD \"keep\"");
   Type("DIR");
-  EXPECT_NE(view.printed.find("ERROR: File I/O error"), std::string::npos);
-  EXPECT_EQ(ReadFile(docs / kProgramIndex), damaged);
+  EXPECT_EQ(view.printed.find("ERROR"), std::string::npos) << view.printed;
+  EXPECT_NE(view.printed.find("other.bas"), std::string::npos);
+
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::string entry1 = "[SECTION 1]\ndrive = 65\nfileName = one.bas\n";
+  const std::string entry2 = "[SECTION 2]\ndrive = 65\nfileName = two.bas\n";
+  const Case cases[] = {
+      {"negative count", "[SAVES]\nnumSaves = -4\n" + entry1 + entry2},
+      {"text count", "[SAVES]\nnumSaves = many\n" + entry1 + entry2},
+      {"huge count", "[SAVES]\nnumSaves = 4294967297\n" + entry1 + entry2},
+      {"small count", "[SAVES]\nnumSaves = 1\n" + entry1 + entry2},
+      {"NUL byte", "[SAVES]\nnumSaves = 2\n" + entry1 + std::string("\0", 1) + entry2},
+      {"byte-order mark", "\xEF\xBB\xBF[SAVES]\nnumSaves = 2\n" + entry1 + entry2},
+      {"line without =", "[SAVES]\nnumSaves = 2\njunk\n" + entry1 + entry2},
+      {"unclosed [", "[SAVES]\nnumSaves = 2\n[SECTION 1\ndrive = 65\nfileName = one.bas\n" + entry2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(docs / "code_saves_3.ini.damaged");
+    WriteFile(docs / kProgramIndex, c.text);
+    EXPECT_EQ(store.ProgramNames('A'), (std::vector<std::string>{"one.bas", "two.bas"}));
+    Program("PRINT 3");
+    ASSERT_TRUE(store.SaveProgram(interp, 'A', "three.bas", ""));
+    DaIniFile index = Index();
+    EXPECT_EQ(index.GetInt("SAVES", "numSaves", 0), 3);
+    EXPECT_EQ(store.ProgramNames('A'), (std::vector<std::string>{"one.bas", "two.bas", "three.bas"}));
+    bool backup = fs::exists(docs / "code_saves_3.ini.damaged");
+    EXPECT_TRUE(backup);
+    if (backup) EXPECT_EQ(ReadFile(docs / "code_saves_3.ini.damaged"), c.text);
+    // Sound from now on: the next write keeps no second backup.
+    ASSERT_TRUE(store.SaveProgram(interp, 'A', "four.bas", ""));
+    EXPECT_FALSE(fs::exists(docs / "code_saves_3.ini.damaged-2"));
+  }
+}
+
+// COPY onto an existing program and RENAME keep both programs when the file cannot be written.
+TEST_F(StoreTest, FailedCopyOrRenameKeepsBothPrograms) {
+  Program("PRINT 1");
+  store.SaveProgram(interp, 'A', "a.bas", "");
+  Program("PRINT 2");
+  store.SaveProgram(interp, 'A', "b.bas", "");
+  std::string a = ReadFile(docs / "*^&Aa.bas"), b = ReadFile(docs / "*^&Ab.bas");
+  std::string index = ReadFile(docs / kProgramIndex);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4, 4};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Type("COPY \"a\", \"b\"");
+    _exit(view.printed.find("ERROR: File I/O error") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(docs / "*^&Ab.bas"), b);
+  EXPECT_EQ(ReadFile(docs / kProgramIndex), index);
+  // A rename that cannot move the file (here a directory in its place) changes nothing either.
+  fs::create_directories(docs / "*^&Ac.bas" / "x");
+  Type("RENAME \"a\", \"c\"");
+  EXPECT_EQ(ReadFile(docs / "*^&Aa.bas"), a);
+  EXPECT_EQ(ReadFile(docs / kProgramIndex), index);
+  // A successful COPY onto b keeps b's entry.
+  Type("COPY \"a\", \"b\"");
+  EXPECT_EQ(ReadFile(docs / "*^&Ab.bas"), a);
+  EXPECT_EQ(store.ProgramNames('A'), (std::vector<std::string>{"a.bas", "b.bas"}));
 }
 
 // A full disk (a child with a small file size limit) fails the save; the program saved before
@@ -366,6 +433,25 @@ TEST(Paste, OneLineIfsBecomeBlocks) {
     if (text.find("B = 2") != std::string::npos) text += std::string("\0C = 3", 6);
     EXPECT_EQ(PasteCommandTexts(text), c.commands) << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A parsed program keeps no spare room: the command list and every token list hold exactly what
+// they need, so a large program costs a few hundred bytes per line, not a thousand.
+TEST(ProgramMemory, ParsedProgramHoldsNoSpareRoom) {
+  Interpreter interp;
+  InitInterpreter(interp);
+  std::string text;
+  for (int i = 0; i < 1000; ++i)
+    text += "PRINT " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+  ParseTextToCommands(interp, text);
+  ASSERT_EQ(interp.commands.Count(), 1001);
+  EXPECT_EQ(interp.commands.Capacity(), interp.commands.Count());
+  for (const Command& command : interp.commands)
+    EXPECT_EQ(command.tokens.Capacity(), command.tokens.Count());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "dalib/da_error.h"
@@ -195,6 +196,123 @@ TEST_F(DaFileTest, FullDiskLeavesThePreviousFile) {
   for (auto& entry : fs::directory_iterator(docs))
     files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+// Names that lead outside the documents directory are refused: reads find nothing, writes raise.
+TEST_F(DaFileTest, NamesStayInsideTheDocumentsDirectory) {
+  WriteAll(root / "outside.txt", "secret");
+  fs::create_directories(root / "elsewhere");
+  fs::create_symlink(root / "elsewhere", docs / "out");
+  fs::create_symlink(root / "outside.txt", docs / "leak");
+  fs::create_symlink(root / "gone", docs / "dangling");
+  fs::create_directories(docs / "sub");
+  fs::create_symlink(docs / "sub", docs / "in");
+  std::string absolute = (root / "outside.txt").string();
+  std::string full = "///" + absolute;
+  for (const char* name : {absolute.c_str(), full.c_str(), "../outside.txt", "sub/../../outside.txt", "leak",
+                           "out/x", "dangling", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(DaFileExists(name));
+    EXPECT_FALSE(DaFileFind(name).has_value());
+    EXPECT_EQ(ErrorCode([&] { DaFileOpenRead(name); }), 2);
+    EXPECT_EQ(ErrorCode([&] { DaFileOpenWrite(name, true); }), 13);
+    EXPECT_EQ(ErrorCode([&] { DaFileOpenWrite(name, false); }), 13);
+    EXPECT_EQ(ErrorCode([&] { DaFileSave(name, "x", 1); }), 13);
+    EXPECT_FALSE(DaFileCopy("in/x", name));
+    EXPECT_TRUE(DaFileRename("in/x", name));
+    DaFileDelete(name);
+  }
+  EXPECT_FALSE(fs::exists(root / "gone"));
+  EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+  std::ifstream outside(root / "outside.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "secret");
+  // A link that stays inside is followed.
+  DaFileSave("in/x", "1", 1);
+  EXPECT_EQ(Load("sub/x"), "1");
+  // Resources are confined as well.
+  WriteAll(root / "res-secret", "r");
+  EXPECT_FALSE(DaFileFind("../res-secret").has_value());
+}
+
+// OUTPUT writes a temporary renamed over the file when it is closed: until then, and for good
+// when a write failed, the old contents stay.
+TEST_F(DaFileTest, ReplacingWriteKeepsTheOldContentsUntilClosed) {
+  DaFileSave("data", "old", 3);
+  int fd = DaFileOpenWrite("data", false);
+  DaFileWrite(fd, "new", 3);
+  EXPECT_EQ(Load("data"), "old");
+  DaFileCommit(fd);  // a stopped run publishes what it wrote so far
+  EXPECT_EQ(Load("data"), "new");
+  DaFileWrite(fd, "er", 2);
+  DaFileClose(fd);
+  EXPECT_EQ(Load("data"), "newer");
+  fd = DaFileOpenWrite("data", false);
+  DaFileDiscard(fd);
+  EXPECT_EQ(Load("data"), "newer");
+  int files = 0;
+  for (auto& entry : fs::directory_iterator(docs))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+// A child with a small file size limit stands for a full disk.
+TEST_F(DaFileTest, FullDiskKeepsOutputAndAppendFilesAsTheyWere) {
+  std::string old(1000, 'o');
+  DaFileSave("out", old.data(), static_cast<int32_t>(old.size()));
+  DaFileSave("log", old.data(), static_cast<int32_t>(old.size()));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{3000, 3000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string record(700, 'n');
+    int out = DaFileOpenWrite("out", false);
+    int log = DaFileOpenWrite("log", true);
+    int failures = 0;
+    for (int i = 0; i < 6; ++i) {
+      failures += ErrorCode([&] { DaFileWrite(out, record.data(), 700); }) != 0;
+      failures += ErrorCode([&] { DaFileWrite(log, record.data(), 700); }) != 0;
+    }
+    int closing = ErrorCode([&] { DaFileFinish(out); });
+    DaFileClose(log);
+    _exit(failures > 0 && closing == 5 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Load("out"), old);
+  EXPECT_EQ(Load("log"), old + std::string(1400, 'n'));  // whole records only
+  int files = 0;
+  for (auto& entry : fs::directory_iterator(docs))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 2);
+}
+
+// A process killed between OPEN and CLOSE leaves the old file and a temporary, which the next
+// start removes (a running process's temporaries are kept).
+TEST_F(DaFileTest, KilledWriteKeepsTheOldFileAndItsTemporaryIsRemovedLater) {
+  DaFileSave("data", "old", 3);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int fd = DaFileOpenWrite("data", false);
+    DaFileWrite(fd, "half", 4);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(Load("data"), "old");
+  std::string mine = ".~brindle" + std::to_string(getpid()) + ".999999";
+  WriteAll(docs / mine, "");
+  int temporaries = 0;
+  for (auto& entry : fs::directory_iterator(docs))
+    temporaries += entry.path().filename().string().rfind(".~brindle", 0) == 0;
+  EXPECT_EQ(temporaries, 2);
+  DaFileSetDocumentsDir(docs.c_str());
+  EXPECT_FALSE(fs::exists(docs / (".~brindle" + std::to_string(child) + ".1")));
+  EXPECT_TRUE(fs::exists(docs / mine));
+  EXPECT_EQ(Load("data"), "old");
 }
 
 }  // namespace

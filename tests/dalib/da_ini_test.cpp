@@ -161,3 +161,31 @@ TEST(DaIni, LongItemsAreCutWhileParsing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged file is read past what cannot be read: every readable key survives.
+TEST(DaIni, ReadableParseSkipsWhatCannotBeRead) {
+  const struct {
+    std::string text;
+    int32_t skipped;
+  } cases[] = {
+      {"[a]\nk = 1\n[b]\nj = 2\n", 0},
+      {"\xEF\xBB\xBF[a]\nk = 1\n[b]\nj = 2\n", 1},
+      {"[a]\nk = 1\nno equals\n=5\n[b]\nj = 2\n", 2},
+      {std::string("[a]\nk = 1\n\0\0[b]\nj = 2\n", 22), 2},
+      {"[a]\nk = 1\n[b\nj = 2\n", 1},
+      {"[a]\nk = 1\n[b]\n[ ]\nx = lost\n[b]\nj = 2\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    DaIniFile ini;
+    EXPECT_EQ(ini.ParseReadable(c.text.data(), c.text.size()), c.skipped);
+    EXPECT_EQ(ini.GetInt("a", "k", 0), 1);
+    EXPECT_EQ(ini.GetInt("b", "j", 0), 2);
+    EXPECT_EQ(ini.GetInt("b", "x", 0), 0);
+    EXPECT_EQ(ini.SectionCount(), 2);
+  }
+}
+
+}  // namespace

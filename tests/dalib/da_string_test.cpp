@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ TEST(DaString, ReadLineBreaksAndEnds) {
                   "C"),
             (std::vector<std::string>{"A", "B", ""}));
   EXPECT_EQ(Lines("ABCDEFG", 4), (std::vector<std::string>{"ABC", "DEF", "G", ""}));
+}
+
+// A line cut at the buffer's size is terminated inside the buffer, whatever it held before.
+TEST(DaString, ReadLineTerminatesAnOverlongLine) {
+  char buffer[8];
+  memset(buffer, 'x', sizeof buffer);
+  const char* rest = ReadLine("ABCDEFGHIJ\nK", buffer, 4);
+  EXPECT_STREQ(buffer, "ABC");
+  EXPECT_STREQ(rest, "DEFGHIJ\nK");
+  EXPECT_EQ(buffer[4], 'x');
 }
 
 TEST(DaString, PrependOnlyWhenItFits) {

@@ -57,6 +57,13 @@ const char* const kPrograms[] = {
     "S$ = \"a\"\nFOR I = 1 TO 30\nS$ = S$ + S$\nNEXT\nPRINT LEN(S$)\n",
 };
 
+// Control flow typed at the console, into and out of the program's subroutines: a RETURN to a
+// GOSUB typed here ends the run, whatever ran in between.
+const char* const kConsoleLines[] = {
+    "GO",       "STEP",    "RETURN",     "GOSUB S",   "GOSUB L",     "GOTO L", "GOTO S",
+    "GOSUB 10", "GOTO 20", "10 PRINT 1", "20 RETURN", "10 GOSUB 20", "RUN",    "END",
+};
+
 std::string TokenSoup(std::mt19937& rng, int pieces) {
   std::string text;
   std::uniform_int_distribution<size_t> pick(0, sizeof kPieces / sizeof kPieces[0] - 1);
@@ -155,7 +162,7 @@ void RunOne(const std::string& program, std::mt19937& rng) {
     for (int i = 0; i < 4; ++i) {  // lines typed at the console afterwards
       std::string line = TokenSoup(rng, 1 + static_cast<int>(rng() % 8));
       line = line.substr(0, line.find('\n'));
-      if (rng() % 4 == 0) line = "GO";
+      if (rng() % 2 == 0) line = kConsoleLines[rng() % (sizeof kConsoleLines / sizeof kConsoleLines[0])];
       if (view.inputing) {
         view.input = line;
         view.inputing = false;

@@ -1,0 +1,292 @@
+// Seeded inputs for what the other harnesses do not reach, under AddressSanitizer and UBSan:
+// pictures (damaged PNG and JPEG files), PLAY note strings, the program index (damaged files,
+// then saves, copies, renames, deletes and the start-up conversion) and data files written and
+// read by programs (OPEN, PRINT #, INPUT #, CLOSE with hostile names).
+// Usage: fuzz_formats SEED COUNT SANDBOX_DIR. Every file must stay inside SANDBOX_DIR/docs.
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+// libjpeg needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+#include "app/store/console_store.h"
+#include "dalib/da_bitmap.h"
+#include "dalib/da_error.h"
+#include "dalib/da_file.h"
+#include "dalib/da_image.h"
+#include "interp/engine.h"
+#include "interp/interpreter.h"
+#include "interp/null_view.h"
+#include "interp/parser.h"
+#include "interp/play_notes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mt19937 rng;
+
+size_t Pick(size_t n) {
+  return rng() % n;
+}
+
+template <size_t N>
+const char* PickOf(const char* const (&list)[N]) {
+  return list[Pick(N)];
+}
+
+bool Fail(const char* what) {
+  fprintf(stderr, "fuzz_formats: %s\n", what);
+  return false;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Mutate(std::string bytes) {
+  int edits = 1 + static_cast<int>(Pick(8));
+  for (int i = 0; i < edits && !bytes.empty(); ++i) {
+    size_t at = Pick(bytes.size());
+    switch (Pick(4)) {
+      case 0:
+        bytes[at] = static_cast<char>(rng());
+        break;
+      case 1:
+        bytes.resize(at);
+        break;
+      case 2:
+        bytes.insert(at, std::string(1 + Pick(16), static_cast<char>(rng())));
+        break;
+      default:
+        bytes.erase(at, 1 + Pick(8));
+    }
+  }
+  return bytes;
+}
+
+std::string SolidJpeg(int w, int h) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::string row(static_cast<size_t>(w) * 3, '\x40');
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row.data())};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<char*>(out), size);
+  jpeg_destroy_compress(&info);
+  free(out);
+  return bytes;
+}
+
+// A damaged picture decodes, or is refused, within the caps.
+bool FuzzImage(const fs::path& docs) {
+  static std::string png, jpeg;
+  if (png.empty()) {
+    DaBitmap bitmap;
+    DaBitmapCreate(bitmap, 13, 7, 0);
+    DaImageEncodePng(bitmap, png);
+    DaBitmapRelease(bitmap);
+    jpeg = SolidJpeg(17, 9);
+  }
+  fs::path file = docs / "picture";
+  WriteBytes(file, Mutate(Pick(2) ? png : jpeg));
+  DaBitmap bitmap;
+  DaImageResult result = DaImageLoad(file.c_str(), bitmap);
+  bool ok =
+      result != DaImageResult::kOk || (bitmap.width <= kDaImageMaxSide && bitmap.height <= kDaImageMaxSide);
+  DaBitmapRelease(bitmap);
+  return ok || Fail("a decoded picture is beyond the caps");
+}
+
+const char* const kNotePieces[] = {"C4", "c#4", "Db5", "A0", "B8", "R",  " ",   "",    ",", ",,",
+                                   "1",  "0",   "0.5", "32", "33", "-1", "1e9", "nan", "x", "\xff"};
+
+// PLAY strings: every note appended has a positive, finite duration.
+bool FuzzNotes() {
+  std::string text;
+  for (size_t i = Pick(40); i > 0; --i)
+    text += PickOf(kNotePieces);
+  if (Pick(20) == 0) text += std::string(5000, 'C');
+  DaArray<Note> notes(8);
+  ParseNotes(text, notes);
+  for (const Note& note : notes)
+    if (!(note.duration > 0 && note.duration < 1e6)) return Fail("a note of no or endless duration");
+  return true;
+}
+
+const char* const kIndexPieces[] = {"[ SAVES ]\n",
+                                    "numSaves = ",
+                                    "version = 0\n",
+                                    "version = 1\n",
+                                    "[ SECTION ",
+                                    "1",
+                                    "2",
+                                    "3",
+                                    "2147483647",
+                                    "-1",
+                                    "99999999999",
+                                    " ]\n",
+                                    "]",
+                                    "[",
+                                    "drive = 65\n",
+                                    "DRIVE = 66\n",
+                                    "drive = 88\n",
+                                    "fileName = ",
+                                    "a.bas\n",
+                                    "B.BAS\n",
+                                    "__code_slot_3.bas\n",
+                                    "title = x\n",
+                                    "\n",
+                                    "=",
+                                    "junk\n",
+                                    std::string("\0", 1).c_str(),
+                                    "\xEF\xBB\xBF",
+                                    ";c\n"};
+const char* const kProgramNames[] = {"a.bas", "b.bas", "B.BAS", "c.txt", "__code_slot_3.bas", "x"};
+
+// A damaged index, then store operations: no entry that was listed before an addition is lost
+// by it, and nothing crashes.
+bool FuzzIndex(ProgramStore& store, Interpreter& interp, const fs::path& docs) {
+  std::string text;
+  for (size_t i = Pick(60); i > 0; --i)
+    text += Pick(30) == 0 ? std::string(1, '\0') : std::string(PickOf(kIndexPieces));
+  if (Pick(4) == 0) text = "\xEF\xBB\xBF" + text;
+  WriteBytes(docs / "code_saves_3.ini", text);
+  for (const char* name : kProgramNames)
+    if (Pick(2)) WriteBytes(docs / (std::string("*^&A") + name), "PRINT 1\n");
+  try {
+    if (Pick(3) == 0) ConvertLegacyFiles();
+    for (int op = 0; op < 6; ++op) {
+      const char* a = PickOf(kProgramNames);
+      const char* b = PickOf(kProgramNames);
+      char drive = Pick(2) ? 'A' : 'B';
+      switch (Pick(6)) {
+        case 0: {
+          std::vector<std::string> before = store.ProgramNames('A');
+          store.AddProgramEntry('A', "fresh.bas", "");
+          std::vector<std::string> after = store.ProgramNames('A');
+          std::multiset<std::string> left(after.begin(), after.end());
+          for (const std::string& name : before) {
+            auto it = left.find(name);
+            if (it == left.end()) return Fail("an entry was lost by an addition");
+            left.erase(it);
+          }
+          store.RemoveProgramEntry("fresh.bas", 'A');
+          break;
+        }
+        case 1:
+          store.RemoveProgramEntry(a, drive);
+          break;
+        case 2:
+          store.RenameProgram('A', a, drive, b);
+          break;
+        case 3:
+          store.CopyProgram('A', a, drive, b);
+          break;
+        case 4:
+          ParseTextToCommands(interp, "PRINT 2");
+          store.SaveProgram(interp, drive, b, "t");
+          store.LoadProgram(interp, drive, a, true);
+          break;
+        default:
+          SlotTitles(true);
+          store.ProgramNames(drive);
+      }
+    }
+  } catch (const DaError&) {
+    // Index files that cannot be read or written are reported to the statements.
+  }
+  return true;
+}
+
+const char* const kFileNames[] = {"d.txt", "B:e",  "../up.txt", "///etc/hostname", "/etc/hostname",
+                                  "sub/x", "wifi", "a/../b",    "\\\\x",           "code_saves_3.ini",
+                                  "A:/f"};
+const char* const kModes[] = {"INPUT", "OUTPUT", "APPEND"};
+const char* const kValues[] = {"1", "-2.5", "\"text\"", "\"a,b\"", "CHR$(0)", "CHR$(10)", "\"\"", "A$"};
+
+// Programs that write and read data files, some of them damaged beforehand.
+void FuzzDataFiles(Interpreter& interp, const fs::path& docs) {
+  if (Pick(2)) WriteBytes(docs / "*^&Ad.txt", Mutate("12 34\nline\n\0x\n"));
+  std::string program;
+  for (size_t i = 1 + Pick(12); i > 0; --i) {
+    std::string n = std::to_string(1 + Pick(3));
+    switch (Pick(5)) {
+      case 0:
+        program += std::string("OPEN \"") + PickOf(kFileNames) + "\" FOR " + PickOf(kModes) + " AS #" + n;
+        break;
+      case 1:
+        program += "PRINT #" + n + ", " + PickOf(kValues) + (Pick(2) ? ";" : "");
+        break;
+      case 2:
+        program += "INPUT #" + n + (Pick(2) ? ", A$" : ", N");
+        break;
+      case 3:
+        program += "CLOSE #" + n;
+        break;
+      default:
+        program += Pick(2) ? "PRINT EOF" : "END";
+    }
+    program += '\n';
+  }
+  ParseTextToCommands(interp, program);
+  StartRun(interp);
+  for (int slice = 0; slice < 200 && IsRunning(interp); ++slice) {
+    interp.paused = false;
+    RunSlice(interp);
+  }
+  if (IsRunning(interp)) BreakRun(interp);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    fprintf(stderr, "usage: fuzz_formats SEED COUNT SANDBOX_DIR\n");
+    return 2;
+  }
+  rng.seed(static_cast<unsigned>(strtoul(argv[1], nullptr, 10)));
+  int count = atoi(argv[2]);
+  fs::path sandbox = argv[3];
+  fs::remove_all(sandbox);
+  fs::path docs = sandbox / "docs";
+  fs::create_directories(docs);
+  DaFileSetDocumentsDir(docs.c_str());
+  NullView view;
+  Interpreter interp;
+  interp.view = &view;
+  ConsoleStore store;
+  interp.files.host = &store;
+  InitInterpreter(interp);
+  for (int i = 0; i < count; ++i) {
+    if (!FuzzImage(docs) || !FuzzNotes() || !FuzzIndex(store, interp, docs)) return 1;
+    FuzzDataFiles(interp, docs);
+  }
+  for (const auto& entry : fs::directory_iterator(sandbox))
+    if (entry.path() != docs) return Fail("a file was made outside the documents directory"), 1;
+  printf("fuzz_formats: %d rounds from seed %u\n", count,
+         static_cast<unsigned>(strtoul(argv[1], nullptr, 10)));
+  return 0;
+}
