@@ -23,6 +23,7 @@
 #include "app/store/program_store.h"
 #include "dalib/da_file.h"
 #include "dalib/da_log.h"
+#include "devices/peer_tcp.h"
 #include "devices/sound_openal.h"
 #include "interp/engine.h"
 #include "interp/errors.h"
@@ -133,12 +134,14 @@ class CliShell final : public Shell {
 struct Session {
   explicit Session(const CliOptions& options, std::string file)
       : sound(MakeSoundEngine(!options.noSound)),
+        peer(MakePeerLink(options.peer, options.listen)),
         view(interp, stdout, options.width, options.height, options.scale),
         shell(std::move(file)) {
     interp.view = &view;
     interp.shell = &shell;
     interp.files.host = &store;
     interp.sound = sound.get();
+    interp.peer = peer.get();
     InitInterpreter(interp);
     if (!options.paste.empty()) {
       std::ifstream in(options.paste, std::ios::binary);
@@ -149,6 +152,7 @@ struct Session {
     if (options.hasSeed) srand(options.seed);
   }
   std::unique_ptr<SoundEngine> sound;
+  std::unique_ptr<PeerLink> peer;
   Interpreter interp;
   CliView view;
   CliShell shell;
@@ -235,6 +239,11 @@ bool Drive(Session& s) {
       RunSlice(interp);
       // A run that cannot advance (an empty program list) waits like any other for the break.
       if (IsRunning(interp) && !interp.current) Nap(interp);
+      // A program waiting for its peer sleeps until the link stirs (or a break).
+      if (s.peer && s.peer->ProgramWaits()) {
+        fflush(stdout);
+        s.peer->WaitForActivity(g_breakPipe[0], 50);
+      }
     }
   }
   return false;

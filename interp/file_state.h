@@ -39,3 +39,7 @@ struct FileState {
 // The EOF system variable: the end-of-file flag, or, when the first open file is the peer link,
 // whether a message is waiting there.
 bool DataFileEof(Interpreter& interp);
+
+// The run loop's wait for the peer picker: ages the link's events, waits while the picker shows,
+// then until its connect or cancel event is taken. True when the program may go on.
+bool PeerWaitOver(Interpreter& interp);
