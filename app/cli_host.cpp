@@ -23,6 +23,7 @@
 #include "app/store/program_store.h"
 #include "dalib/da_file.h"
 #include "dalib/da_log.h"
+#include "devices/accel_sources.h"
 #include "devices/peer_tcp.h"
 #include "devices/sound_openal.h"
 #include "interp/engine.h"
@@ -135,6 +136,7 @@ struct Session {
   explicit Session(const CliOptions& options, std::string file)
       : sound(MakeSoundEngine(!options.noSound)),
         peer(MakePeerLink(options.peer, options.listen)),
+        accel(MakeAccelSource(options.accel)),
         view(interp, stdout, options.width, options.height, options.scale),
         shell(std::move(file)) {
     interp.view = &view;
@@ -142,6 +144,9 @@ struct Session {
     interp.files.host = &store;
     interp.sound = sound.get();
     interp.peer = peer.get();
+    interp.accel = accel.get();
+    if (!options.accel.empty() && !accel)
+      fprintf(stderr, "brindle: cannot read the tilt readings in %s\n", options.accel.c_str());
     InitInterpreter(interp);
     if (!options.paste.empty()) {
       std::ifstream in(options.paste, std::ios::binary);
@@ -153,6 +158,7 @@ struct Session {
   }
   std::unique_ptr<SoundEngine> sound;
   std::unique_ptr<PeerLink> peer;
+  std::unique_ptr<AccelSource> accel;
   Interpreter interp;
   CliView view;
   CliShell shell;

@@ -59,13 +59,16 @@ void FillDeviceRecord(int32_t width, int32_t height, float scale, bool tablet) {
   d = DeviceRecord{};
   d.systemVersion = 6.0f;
   DaLog("DoDir: running under iOS %0.2f.", d.systemVersion);
-  d.boundsWidth = width;
-  d.boundsHeight = height;
+  // A screen wider than tall is a landscape screen: the bounds are kept in portrait.
+  bool landscape = width > height;
+  d.boundsWidth = landscape ? height : width;
+  d.boundsHeight = landscape ? width : height;
   d.scaleFactor = scale > 0 ? scale : 1.0f;
   d.isTablet = tablet;
   d.isPhone = !tablet;
   d.bundleVersion = BRINDLE_VERSION;
-  DaLog("DoDir: status bar orientation is %s (%s).", OrientationName(1), "it fits us");
-  SetOrientation(1);
+  int32_t orientation = landscape ? 3 : 1;
+  DaLog("DoDir: status bar orientation is %s (%s).", OrientationName(orientation), "it fits us");
+  SetOrientation(orientation);
   DaLog("DoDir: %s", d.hardwareKeyboard ? "wireless keyboard detected." : "NO wireless keyboard.");
 }
