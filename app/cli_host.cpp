@@ -24,12 +24,14 @@
 #include "dalib/da_file.h"
 #include "dalib/da_log.h"
 #include "devices/accel_sources.h"
+#include "devices/face_recognizer.h"
 #include "devices/peer_tcp.h"
 #include "devices/sound_openal.h"
 #include "interp/engine.h"
 #include "interp/errors.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
+#include "terminal/device.h"
 #include "terminal/fonts.h"
 
 namespace {
@@ -137,6 +139,7 @@ struct Session {
       : sound(MakeSoundEngine(!options.noSound)),
         peer(MakePeerLink(options.peer, options.listen)),
         accel(MakeAccelSource(options.accel)),
+        face(std::make_unique<CameraFaceRecognizer>(options.camera, [] { return Device().orientation; })),
         view(interp, stdout, options.width, options.height, options.scale),
         shell(std::move(file)) {
     interp.view = &view;
@@ -145,6 +148,7 @@ struct Session {
     interp.sound = sound.get();
     interp.peer = peer.get();
     interp.accel = accel.get();
+    interp.face = face.get();
     if (!options.accel.empty() && !accel)
       fprintf(stderr, "brindle: cannot read the tilt readings in %s\n", options.accel.c_str());
     InitInterpreter(interp);
@@ -159,6 +163,7 @@ struct Session {
   std::unique_ptr<SoundEngine> sound;
   std::unique_ptr<PeerLink> peer;
   std::unique_ptr<AccelSource> accel;
+  std::unique_ptr<FaceRecognizer> face;
   Interpreter interp;
   CliView view;
   CliShell shell;
