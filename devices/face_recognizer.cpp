@@ -147,12 +147,25 @@ bool CameraFaceRecognizer::HasProperCameraDevice() const {
 bool CameraFaceRecognizer::LoadModule() {
   if (detector_) return true;
   if (!module_) {
-    for (const char* path : {BRINDLE_FACES_BUILT, BRINDLE_FACES_INSTALLED}) {
-      module_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-      if (module_) break;
+    // Installed: PREFIX/lib/brindle beside PREFIX/bin/brindle; else the build folder's copy.
+    std::string installed;
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+      installed.assign(exe, static_cast<size_t>(n));
+      installed = installed.substr(0, installed.rfind('/')) + "/../lib/brindle/brindle_faces.so";
+    }
+    for (const std::string& path : {installed, std::string(BRINDLE_FACES_BUILT)}) {
+      if (path.empty() || access(path.c_str(), R_OK) != 0) continue;
+      module_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (module_) {
+        DaLog("FaceRecognizer: loaded %s", path.c_str());
+        break;
+      }
+      DaLog("FaceRecognizer: cannot load %s: %s", path.c_str(), dlerror());
     }
     if (!module_) {
-      DaLog("FaceRecognizer: no face module: %s", dlerror());
+      DaLog("FaceRecognizer: no face module");
       return false;
     }
     g_module.create = reinterpret_cast<BrindleFacesCreateFn>(dlsym(module_, "brindle_faces_create"));
