@@ -20,7 +20,8 @@
 namespace {
 
 constexpr auto kPictureInterval = std::chrono::milliseconds(1000 / 15);
-constexpr size_t kMaxPendingResults = 16;  // a reader that falls behind sees the latest frames
+constexpr size_t kMaxPendingResults = 16;
+constexpr int kPictureMaxSide = 640;  // a reader that falls behind sees the latest frames
 
 const char* const kCascades[] = {
     "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml",
@@ -90,20 +91,31 @@ bool PictureFrames::Load(const std::string& file, GreyFrame& frame) {
     DaLog("FaceRecognizer: cannot read the picture %s", file.c_str());
     return false;
   }
-  frame.width = bitmap.width;
-  frame.height = bitmap.height;
-  frame.pixels.resize(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height));
-  for (int y = 0; y < bitmap.height; ++y) {
-    const uint32_t* row = bitmap.pixels + static_cast<size_t>(y) * static_cast<size_t>(bitmap.pixelsPerRow);
-    for (int x = 0; x < bitmap.width; ++x) {
-      uint32_t p = row[x];
-      unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)] =
-          static_cast<unsigned char>((299 * r + 587 * g + 114 * b) / 1000);
+  // A camera gives small frames; a large photograph is shrunk to match (averaging each k x k
+  // block), which keeps the detector as fast as it is on camera frames.
+  int k = 1;
+  while (std::max(bitmap.width, bitmap.height) / k > kPictureMaxSide)
+    ++k;
+  frame.width = bitmap.width / k;
+  frame.height = bitmap.height / k;
+  frame.pixels.assign(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height), 0);
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      unsigned sum = 0;
+      for (int dy = 0; dy < k; ++dy) {
+        const uint32_t* row =
+            bitmap.pixels + static_cast<size_t>(y * k + dy) * static_cast<size_t>(bitmap.pixelsPerRow);
+        for (int dx = 0; dx < k; ++dx) {
+          uint32_t p = row[x * k + dx];
+          sum += (299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF)) / 1000;
+        }
+      }
+      frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)] =
+          static_cast<unsigned char>(sum / static_cast<unsigned>(k * k));
     }
   }
   DaBitmapRelease(bitmap);
-  return true;
+  return frame.width > 0 && frame.height > 0;
 }
 
 bool PictureFrames::Grab(GreyFrame& frame) {

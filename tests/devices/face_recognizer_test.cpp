@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dalib/da_bitmap.h"
+#include "dalib/da_image.h"
 #include "devices/face_recognizer.h"
 
 namespace {
@@ -47,6 +49,26 @@ TEST(FaceRecognizer, PicturesOfAFolderInNameOrder) {
   EXPECT_FALSE(faces.IsRunning());
   fs::remove_all(dir);
   EXPECT_TRUE(PictureFrames::List(dir.string()).empty());
+}
+
+TEST(FaceRecognizer, LargePicturesShrinkToCameraSize) {
+  std::string file =
+      std::filesystem::temp_directory_path() / ("brindle-big-" + std::to_string(getpid()) + ".png");
+  DaBitmap big;
+  DaBitmapCreate(big, 1300, 700, 0);
+  for (int y = 0; y < 700; ++y)
+    for (int x = 0; x < 1300; ++x)
+      big.pixels[y * big.pixelsPerRow + x] = x < 650 ? 0xFFFFFFFF : 0xFF000000;  // white, then black
+  DaBitmapReleaseImage(big);
+  ASSERT_TRUE(DaImageSavePng(big, file.c_str()));
+  DaBitmapRelease(big);
+  GreyFrame frame;
+  ASSERT_TRUE(PictureFrames::Load(file, frame));
+  EXPECT_EQ(frame.width, 433);  // shrunk by 3, the smallest factor that fits 640
+  EXPECT_EQ(frame.height, 233);
+  EXPECT_EQ(frame.pixels[0], 255);
+  EXPECT_EQ(frame.pixels[432], 0);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
