@@ -308,8 +308,12 @@ void TcpPeerLink::Serve(int fd) {
         bytes += m.size();
       roomToRead = inbound_.size() < kMaxQueuedMessages && bytes < kMaxQueuedBytes;
     }
-    pollfd fds[2] = {{fd, static_cast<short>((roomToRead ? POLLIN : 0) | (sending.empty() ? 0 : POLLOUT)), 0},
-                     {kickFd_, POLLIN, 0}};
+    // With the queue full the socket is left alone (unless there is something to send): a peer
+    // that hangs up meanwhile must not be noticed before what it sent has been read.
+    bool watch = roomToRead || !sending.empty();
+    pollfd fds[2] = {
+        {watch ? fd : -1, static_cast<short>((roomToRead ? POLLIN : 0) | (sending.empty() ? 0 : POLLOUT)), 0},
+        {kickFd_, POLLIN, 0}};
     if (poll(fds, 2, roomToRead ? -1 : 20) < 0 && errno != EINTR) {
       reason = "poll failed";
       break;

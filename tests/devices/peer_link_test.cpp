@@ -188,6 +188,7 @@ TEST(TcpPeerLink, FloodingPeerIsHeldBackNotBuffered) {
   std::thread flood([&] {
     for (int k = 0; k < 10; ++k)
       l.peer->Send(burst);  // 20000 messages, more than the link queues
+    l.peer->Leave();        // and gone before they are read
   });
   ASSERT_TRUE(Eventually([&] { return l.link.QueuedMessages() >= 4096; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -201,6 +202,7 @@ TEST(TcpPeerLink, FloodingPeerIsHeldBackNotBuffered) {
   }
   flood.join();
   EXPECT_EQ(taken, 20000);  // held back, nothing lost
+  EXPECT_TRUE(Eventually([&] { return !l.link.IsConnected(); }));
 }
 
 TEST(TcpPeerLink, EventsAgeAwayOnTheThirdPass) {
