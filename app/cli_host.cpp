@@ -28,6 +28,9 @@
 #include "dalib/da_error.h"
 #include "dalib/da_file.h"
 #include "dalib/da_log.h"
+#include "devices/accel_sources.h"
+#include "devices/face_recognizer.h"
+#include "devices/peer_tcp.h"
 #include "devices/sound_openal.h"
 #include "interp/engine.h"
 #include "interp/errors.h"
@@ -218,12 +221,20 @@ class CliShell final : public Shell {
 struct Session {
   Session(const CliOptions& options, std::string file, bool reportLines)
       : sound(MakeSoundEngine(!options.noSound)),
+        peer(MakePeerLink(options.peer, options.listen)),
+        accel(MakeAccelSource(options.accel)),
+        face(std::make_unique<CameraFaceRecognizer>(options.camera, [] { return Device().orientation; })),
         view(interp, stdout, options.width, options.height, options.scale),
         shell(std::move(file), reportLines) {
     interp.view = &view;
     interp.shell = &shell;
     interp.files.host = &store;
     interp.sound = sound.get();
+    interp.peer = peer.get();
+    interp.accel = accel.get();
+    interp.face = face.get();
+    if (!options.accel.empty() && !accel)
+      fprintf(stderr, "brindle: cannot read the tilt readings in %s\n", options.accel.c_str());
     InitInterpreter(interp);
     if (!options.paste.empty()) {
       std::ifstream in(options.paste, std::ios::binary);
@@ -234,6 +245,9 @@ struct Session {
     if (options.hasSeed) srand(options.seed);
   }
   std::unique_ptr<SoundEngine> sound;
+  std::unique_ptr<PeerLink> peer;
+  std::unique_ptr<AccelSource> accel;
+  std::unique_ptr<FaceRecognizer> face;
   Interpreter interp;
   CliView view;
   CliShell shell;
@@ -360,6 +374,11 @@ bool Drive(Session& s) {
       }
       s.view.Redraw();  // as the screen would after RETINA, before the next slice
       RunSlice(interp);
+      // A program waiting for its peer sleeps until the link stirs (or a break).
+      if (s.peer && s.peer->ProgramWaits()) {
+        fflush(stdout);
+        s.peer->WaitForActivity(g_breakPipe[0], 50);
+      }
     }
     KeepOutputLive(s);
   }

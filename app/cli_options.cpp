@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "devices/peer_tcp.h"
+
 const char* const kCliUsage =
     "usage: brindle [run FILE | console [FILE]] [options]\n"
     "A BASIC programming environment: code editor, output view, immediate mode.\n"
@@ -22,6 +24,10 @@ const char* const kCliUsage =
     "  --log FILE             the diagnostic log (\"-\": standard error)\n"
     "  --paste FILE           the clipboard starts with this file's text\n"
     "  --no-sound             no audio\n"
+    "  --peer HOST:PORT       OPEN \"wifi\" connects to a peer there\n"
+    "  --listen [HOST:]PORT   OPEN \"wifi\" waits for a peer there\n"
+    "  --accel FILE           tilt readings from a recorded file (x y z in g per line)\n"
+    "  --camera FILE|DIR      the camera sees this picture (a folder: one per frame)\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -95,8 +101,9 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
       options.noSound = true;
       continue;
     }
-    static const char* const kWithValue[] = {"--documents",  "--size", "--scale", "--seed",
-                                             "--screenshot", "--log",  "--paste"};
+    static const char* const kWithValue[] = {"--documents",  "--size",  "--scale", "--seed",
+                                             "--screenshot", "--log",   "--paste", "--peer",
+                                             "--listen",     "--accel", "--camera"};
     bool known = false;
     for (const char* name : kWithValue)
       known = known || option == name;
@@ -110,6 +117,7 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
     }
     const char* value = argv[++i];
     bool ok = true;
+    PeerEndpoint endpoint;
     if (option == "--documents")
       options.documents = value;
     else if (option == "--size")
@@ -122,8 +130,16 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
       options.screenshot = value;
     else if (option == "--log")
       options.log = value;
-    else
+    else if (option == "--paste")
       options.paste = value;
+    else if (option == "--peer")
+      ok = ParsePeerEndpoint(options.peer = value, false, endpoint);
+    else if (option == "--listen")
+      ok = ParsePeerEndpoint(options.listen = value, true, endpoint);
+    else if (option == "--accel")
+      options.accel = value;
+    else
+      options.camera = value;
     if (!ok) {
       error = option + ": bad value " + value;
       return false;

@@ -17,6 +17,10 @@ struct CliOptions {
   std::string log;         // --log FILE ("-" for stderr); empty: the log is off
   std::string paste;       // --paste FILE: the clipboard's text
   bool noSound = false;    // --no-sound
+  std::string peer;        // --peer HOST:PORT: the "wifi" file connects there
+  std::string listen;      // --listen [HOST:]PORT: the "wifi" file waits for a peer there
+  std::string accel;       // --accel FILE: recorded tilt readings instead of the sensor
+  std::string camera;      // --camera FILE|DIR: pictures instead of the camera
   bool help = false;       // --help, -h: print kCliUsage and stop
   bool version = false;    // --version: print the version and stop
 };

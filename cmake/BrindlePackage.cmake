@@ -25,5 +25,5 @@ a second machine. The same engine runs headless from the command line.")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-gnutypewriter, fonts-liberation2 | fonts-liberation, fonts-dejavu-core, fontconfig")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-quicksand, fonts-comic-neue, fonts-urw-base35, libopenal1, libsndfile1")
+    "fonts-quicksand, fonts-comic-neue, fonts-urw-base35, libopenal1, libsndfile1, opencv-data")
 include(CPack)

@@ -294,6 +294,8 @@ bool SystemNumber(Interpreter& in, int32_t id, double& out) {
     case 31:
     case 32:
       RefreshAccel(in.accelFilter, in.accel);
+      // The axes turn with the interface: the orientation is the view's, read as it is now.
+      if (in.view) in.accelFilter.orientation = in.view->InterfaceOrientation();
       out = OrientedAccel(in.accelFilter)[static_cast<size_t>(id - 30)];
       return true;
     case 37:

@@ -2,6 +2,7 @@
 // Device interfaces the interpreter reads. Each has a null implementation here (reads 0, does
 // nothing); the devices library supplies real and scripted ones.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,7 +29,11 @@ class FaceRecognizer {
 };
 
 // The link to a second machine, reached through the data file "wifi". The null link never
-// connects: it takes no messages and drops what is sent.
+// connects: Open finds no peer (the program goes on unconnected), it takes no messages and drops
+// what is sent.
+//
+// Opening shows the peer picker; the engine waits while it shows and goes on when the connect or
+// the cancel event arrives. Events age on every engine pass and vanish on the third.
 class PeerLink {
  public:
   virtual ~PeerLink() = default;
@@ -37,6 +42,22 @@ class PeerLink {
   virtual void Open() {}
   virtual void Close() {}
   virtual void Send(std::string_view /*text*/) {}
-  // Takes what has arrived and reads its first message; false when nothing has arrived.
+  // Takes the oldest message that has arrived; false when none is waiting.
   virtual bool TakeMessage(std::string& /*text*/) { return false; }
+
+  virtual bool IsPickerVisible() const { return false; }
+  virtual void AgeEvents() {}
+  virtual bool ConsumeConnectEvent() { return false; }
+  virtual bool ConsumeCancelEvent() { return false; }
+  // For a host that sleeps while the program waits: returns when something happens on the link
+  // (a connection, a message, a disconnect), when wakeFd turns readable, or after timeoutMs.
+  virtual void WaitForActivity(int /*wakeFd*/, int /*timeoutMs*/) {}
+  // The program waits on the link: the picker shows, or an INPUT # found nothing yet.
+  virtual bool ProgramWaits() const { return false; }
+
+  // The run loop's cheap check: true while the picker shows or an event is still to be taken.
+  bool NeedsEngine() const { return needsEngine_.load(std::memory_order_relaxed); }
+
+ protected:
+  std::atomic<bool> needsEngine_{false};
 };

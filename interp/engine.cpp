@@ -201,7 +201,7 @@ namespace {
   }
   if (interp.errorCode != 0) return false;
   if (interp.paused || interp.view->IsInputing()) return false;
-  if (interp.peerWait) return false;
+  if ((interp.peerWait || interp.peer->NeedsEngine()) && !PeerWaitOver(interp)) return false;
   if (interp.nextIndex < 0) return false;
   return ExecuteNext(interp);
 }

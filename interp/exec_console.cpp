@@ -37,8 +37,8 @@ bool IsFileToken(const Interpreter& interp) {
 void OutputText(Interpreter& interp, int32_t file, std::string_view text) {
   if (file == kConsole) {
     interp.view->Print(text);
-  } else if (!text.empty()) {
-    WriteDataFile(interp, file, text);
+  } else {
+    WriteDataFile(interp, file, text);  // an empty piece is still a message of the link
   }
 }
 

@@ -94,6 +94,19 @@ size_t AssignmentRoom(const Interpreter& interp, bool isString) {
 
 // One value: a string stops at a line feed or zero byte, a number also at a space. A value
 // longer than fits is cut; the rest up to the stop byte is skipped.
+// A message of the link as INPUT # assigns it: cut like a value read from a file, so that the
+// assignment always fits its line.
+void FitMessage(Interpreter& interp, std::string& value, bool isString) {
+  size_t room = std::min(AssignmentRoom(interp, isString), kMaxValue);
+  size_t used = 0, kept = 0;
+  for (; kept < value.size(); ++kept) {
+    size_t width = (isString && value[kept] == '"') ? strlen(kQuoteText) : 1;
+    if (used + width > room) break;
+    used += width;
+  }
+  value.resize(kept);
+}
+
 std::string ReadValue(Interpreter& interp, DataFileRecord& record, bool isString) {
   std::string value;
   size_t room = std::min(AssignmentRoom(interp, isString), kMaxValue);
@@ -206,9 +219,11 @@ int32_t SelectPrintFile(Interpreter& interp) {
 }
 
 void WriteDataFile(Interpreter& interp, int32_t slot, std::string_view text) {
-  if (interp.errorCode || slot < 0 || slot >= interp.files.open.Count() || text.empty()) return;
+  if (interp.errorCode || slot < 0 || slot >= interp.files.open.Count()) return;
   DataFileRecord& record = interp.files.open[slot];
+  // Every piece is a message of the link, an empty one too; a file has nothing to write for it.
   if (record.isPeer) return interp.peer->Send(text);
+  if (text.empty()) return;
   try {
     DaFileWrite(record.descriptor, text.data(), static_cast<int32_t>(text.size()));
   } catch (const DaError& e) {
@@ -237,6 +252,7 @@ void ExecInputFile(Interpreter& interp) {
       --interp.nextIndex;
       return;
     }
+    FitMessage(interp, value, strchr(interp.restText, '$') != nullptr);
   } else if (record.descriptor >= 0) {
     value = ReadValue(interp, record, strchr(interp.restText, '$') != nullptr);
   }
@@ -265,4 +281,19 @@ bool DataFileEof(Interpreter& interp) {
   if (interp.files.open.Count() > 0 && interp.files.open[0].isPeer)
     interp.files.eofFlag = interp.peer->DataAvailable();
   return interp.files.eofFlag;
+}
+
+bool PeerWaitOver(Interpreter& interp) {
+  PeerLink& link = *interp.peer;
+  link.AgeEvents();
+  if (link.IsPickerVisible()) {
+    interp.peerWait = true;
+    return false;
+  }
+  if (interp.peerWait) {
+    // A cancel goes first: the program then runs on with the link not connected.
+    if (!link.ConsumeCancelEvent() && !link.ConsumeConnectEvent()) return false;
+    interp.peerWait = false;
+  }
+  return true;
 }

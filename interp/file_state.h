@@ -42,3 +42,7 @@ bool DataFileEof(Interpreter& interp);
 // Files opened FOR OUTPUT take the place of their old contents when closed; a run that stops by
 // an error or a break publishes what they hold so far (they stay open for GO).
 void CommitDataFiles(Interpreter& interp);
+
+// The run loop's wait for the peer picker: ages the link's events, waits while the picker shows,
+// then until its connect or cancel event is taken. True when the program may go on.
+bool PeerWaitOver(Interpreter& interp);

@@ -46,6 +46,8 @@ class View {
   virtual double ScreenWidth() const = 0;
   virtual double ScreenHeight() const = 0;
   virtual bool IsLandscape() const = 0;
+  // The interface orientation code (1 portrait, 2 upside down, 3 and 4 landscape; -1 unknown).
+  virtual int32_t InterfaceOrientation() const { return -1; }
 
   // Re-layout for the current size and display scale (RETINA); the graphics layer is recreated.
   virtual void Init() {}

@@ -68,13 +68,16 @@ void FillDeviceRecord(int32_t width, int32_t height, float scale, bool tablet) {
   d.systemVersion = static_cast<float>(major) + static_cast<float>(minor) / (minor >= 10 ? 100.0f : 10.0f);
   DaLog("DoDir: running under %s %s.", system.sysname[0] ? system.sysname : "an unknown system",
         system.release);
-  d.boundsWidth = width;
-  d.boundsHeight = height;
+  // A screen wider than tall is a landscape screen: the bounds are kept in portrait.
+  bool landscape = width > height;
+  d.boundsWidth = landscape ? height : width;
+  d.boundsHeight = landscape ? width : height;
   d.scaleFactor = scale > 0 ? scale : 1.0f;
   d.isTablet = tablet;
   d.isPhone = !tablet;
   d.bundleVersion = BRINDLE_VERSION;
-  DaLog("DoDir: status bar orientation is %s (%s).", OrientationName(1), "it fits us");
-  SetOrientation(1);
+  int32_t orientation = landscape ? 3 : 1;
+  DaLog("DoDir: status bar orientation is %s (%s).", OrientationName(orientation), "it fits us");
+  SetOrientation(orientation);
   DaLog("DoDir: %s", d.hardwareKeyboard ? "wireless keyboard detected." : "NO wireless keyboard.");
 }

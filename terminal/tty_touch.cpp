@@ -100,3 +100,7 @@ void TTYView::UnlockOrientation() {
 bool TTYView::IsLandscape() const {
   return Device().isLandscape;
 }
+
+int32_t TTYView::InterfaceOrientation() const {
+  return Device().orientation;
+}

@@ -138,6 +138,7 @@ class TTYView : public View {
   double ScreenWidth() const override { return width_; }
   double ScreenHeight() const override { return height_; }
   bool IsLandscape() const override;
+  int32_t InterfaceOrientation() const override;
 
  private:
   void LayOut(std::string_view text);

@@ -53,4 +53,13 @@ TEST(Device, MasksWhileAProgramHoldsTheLock) {
   EXPECT_STREQ(OrientationName(7), "**Invalid-Orientation**");
 }
 
+TEST(Device, AScreenWiderThanTallIsLandscape) {
+  FillDeviceRecord(1024, 768, 2, false);
+  EXPECT_TRUE(Device().isLandscape);
+  EXPECT_EQ(Device().orientation, 3);
+  EXPECT_EQ(Device().screenWidth, 1024);
+  EXPECT_EQ(Device().screenHeight, 768);
+  EXPECT_EQ(Device().boundsWidth, 768);  // the screen's own bounds stay portrait
+}
+
 }  // namespace
