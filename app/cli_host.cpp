@@ -24,10 +24,9 @@
 #include "dalib/da_file.h"
 #include "dalib/da_log.h"
 #include "devices/sound_openal.h"
-#include "interp/engine.h"
+#include "interp/engine_host.h"
 #include "interp/errors.h"
-#include "interp/interpreter.h"
-#include "interp/parser.h"
+#include "interp/shell.h"
 #include "terminal/fonts.h"
 
 namespace {
@@ -133,13 +132,11 @@ class CliShell final : public Shell {
 struct Session {
   explicit Session(const CliOptions& options, std::string file)
       : sound(MakeSoundEngine(!options.noSound)),
-        view(interp, stdout, options.width, options.height, options.scale),
-        shell(std::move(file)) {
-    interp.view = &view;
-    interp.shell = &shell;
-    interp.files.host = &store;
-    interp.sound = sound.get();
-    InitInterpreter(interp);
+        view(stdout, options.width, options.height, options.scale),
+        shell(std::move(file)),
+        engine(CreateEngine({.view = &view, .shell = &shell, .storage = &store, .sound = sound.get()})),
+        interp(*engine) {
+    SetTrace(interp, options.trace);
     if (!options.paste.empty()) {
       std::ifstream in(options.paste, std::ios::binary);
       std::stringstream text;
@@ -149,10 +146,11 @@ struct Session {
     if (options.hasSeed) srand(options.seed);
   }
   std::unique_ptr<SoundEngine> sound;
-  Interpreter interp;
   CliView view;
   CliShell shell;
   ConsoleStore store;
+  EnginePtr engine;
+  Engine& interp;
   StdinLines stdinLines;
 };
 
@@ -185,27 +183,19 @@ void FinishProcess() {
   if (g_logFile) fclose(g_logFile);
 }
 
-bool Listing(const Interpreter& interp) {
-  return interp.files.listPaging || interp.files.dirPaging;
-}
-
 // Waits out a SLEEP in short naps so that a break is served promptly.
-void Nap(const Interpreter& interp) {
+void Nap(const Engine& engine) {
   fflush(stdout);
-  double left = interp.sleepUntil - Now();
+  double left = SleepUntil(engine) - Now();
   if (left > 0) usleep(static_cast<useconds_t>(std::fmin(left, 0.05) * 1e6));
-}
-
-bool Sleeping(const Interpreter& interp) {
-  return interp.sleepUntil != 0 && Now() < interp.sleepUntil;
 }
 
 // Runs the program (or listing, or a pause) until nothing is left to wait for. End of input
 // breaks a pending INPUT and releases a pause. Returns true when the user broke the run.
 bool Drive(Session& s) {
-  Interpreter& interp = s.interp;
+  Engine& interp = s.interp;
   std::string line;
-  for (bool first = true; IsRunning(interp) || Listing(interp) || interp.paused; first = false) {
+  for (bool first = true; EngineBusy(interp); first = false) {
     // A run that outlasts its first slice loads the font configuration on the side; a short
     // text-only run ends before it would have been needed.
     if (!first) WarmUpFonts();
@@ -220,21 +210,21 @@ bool Drive(Session& s) {
         return true;
       }
       s.view.Commit(line);
-    } else if (interp.paused) {
+    } else if (IsPaused(interp)) {
       fflush(stdout);
       auto result = s.stdinLines.Next(line);  // a line is the touch; end of input releases at once
       if (result == StdinLines::Result::kBreak) {
         BreakRun(interp);
         return true;
       }
-      interp.paused = false;
-    } else if (Sleeping(interp)) {
+      ReleasePause(interp);
+    } else if (IsSleeping(interp)) {
       Nap(interp);
     } else {
       s.view.Redraw();  // as the screen would after RETINA, before the next slice
       RunSlice(interp);
       // A run that cannot advance (an empty program list) waits like any other for the break.
-      if (IsRunning(interp) && !interp.current) Nap(interp);
+      if (IsStalled(interp)) Nap(interp);
     }
   }
   return false;
@@ -265,7 +255,7 @@ int RunProgramFile(const CliOptions& options) {
   SetUpProcess(options);
   if (!options.screenshot.empty()) WarmUpFonts();  // the screenshot will show the text
   auto session = std::make_unique<Session>(options, options.file);
-  ParseTextToCommands(session->interp, text.str());
+  SetProgramText(session->interp, text.str());
   StartRun(session->interp);
   bool broke = Drive(*session);
   if (!options.noSound) WaitForMusic(*session);  // silent music is not worth waiting for
@@ -278,7 +268,7 @@ int RunProgramFile(const CliOptions& options) {
 int RunConsole(const CliOptions& options) {
   SetUpProcess(options);
   auto session = std::make_unique<Session>(options, "");
-  Interpreter& interp = session->interp;
+  Engine& interp = session->interp;
   std::string line;
   for (;;) {
     Drive(*session);

@@ -8,7 +8,7 @@
 const char* const kCliUsage =
     "usage: brindle [run FILE | console] [options]\n"
     "  --documents DIR  --size WxH  --scale S  --seed N  --screenshot FILE.png  --log FILE\n"
-    "  --paste FILE  --no-sound\n";
+    "  --paste FILE  --no-sound  --trace\n";
 
 namespace {
 
@@ -62,6 +62,10 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
     std::string option = argv[i];
     if (option == "--no-sound") {
       options.noSound = true;
+      continue;
+    }
+    if (option == "--trace") {
+      options.trace = true;
       continue;
     }
     static const char* const kWithValue[] = {"--documents",  "--size", "--scale", "--seed",

@@ -17,6 +17,7 @@ struct CliOptions {
   std::string log;         // --log FILE ("-" for stderr); empty: the log is off
   std::string paste;       // --paste FILE: the clipboard's text
   bool noSound = false;    // --no-sound
+  bool trace = false;      // --trace: each executed command's line to the log (see --log)
 };
 
 // Fills options from argv; false with a message in error for a bad command line.

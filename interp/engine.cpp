@@ -107,7 +107,7 @@ void InitInterpreter(Interpreter& interp) {
   interp.drive = 'A';
   interp.pendingInput = interp.rawLoad = interp.paused = false;
   interp.files.listPaging = interp.files.dirPaging = false;
-  interp.gfx.batchDrawing = false;
+  interp.view->CancelBatch();
   interp.autosaveTime = 0;
   interp.dataLine = -1;
   interp.dataItem = 0;
@@ -138,7 +138,7 @@ void StartRun(Interpreter& interp) {
   interp.dataMode = false;
   interp.rawLoad = false;
   interp.files.listPaging = interp.files.dirPaging = false;
-  interp.gfx.batchDrawing = false;
+  interp.view->CancelBatch();
   interp.startTime = Now();
   interp.sound->StopAllMusic();
   StopDevices(interp);
@@ -244,7 +244,8 @@ void Step(Interpreter& interp) {
 }
 
 void EndRun(Interpreter& interp) {
-  interp.gfx.batchDrawing = false;
+  // A run that ends inside BEGINDRAW shows what it drew.
+  interp.view->EndBatch();
   interp.peerWait = false;
   if (!IsRunning(interp)) return;
   interp.nextIndex = -1;
@@ -255,7 +256,7 @@ void EndRun(Interpreter& interp) {
 }
 
 void BreakRun(Interpreter& interp) {
-  interp.gfx.batchDrawing = false;
+  interp.view->EndBatch();
   interp.sound->StopAllMusic();
   if (interp.files.listPaging || interp.files.dirPaging) EndListing(interp);
   interp.view->AbortInput(false);

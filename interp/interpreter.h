@@ -104,6 +104,13 @@ struct Interpreter {
   FileState files;
   GraphicsState gfx;
 
+  // --trace: each executed command's line goes to the log.
+  bool trace = false;
+
+  // The engine's side of the view (engine_host.cpp), and the tilt a host feeds with SetTilt.
+  std::unique_ptr<ViewListener> viewListener;
+  std::unique_ptr<AccelSource> fedTilt;
+
   // Seams: the output view, the host and the devices. Null objects until the host sets real ones.
   View* view = nullptr;
   Shell* shell = nullptr;
