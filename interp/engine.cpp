@@ -4,6 +4,7 @@
 
 #include <sys/time.h>
 
+#include <array>
 #include <ctime>
 
 #include "dalib/da_log.h"
@@ -22,49 +23,19 @@ namespace {
 constexpr int kSliceCommands = 32;
 constexpr double kSliceSeconds = 0.125;
 
-// Statements after which a slice may go on with the next command; every other one ends it.
+// Statements after which a slice may go on with the next command (the statement list's last
+// column); every other one ends it.
+constexpr std::array<bool, kIdCount> MakePipelined() {
+  std::array<bool, kIdCount> table{};
+#define BRINDLE_PIPELINED_ROW(name, id, word, executor, pipelined) table[id] = pipelined;
+  BRINDLE_STATEMENTS(BRINDLE_PIPELINED_ROW)
+#undef BRINDLE_PIPELINED_ROW
+  return table;
+}
+constexpr std::array<bool, kIdCount> kPipelined = MakePipelined();
+
 constexpr bool IsPipelined(int32_t id) {
-  switch (id) {
-    case kIdIf:
-    case kIdThen:
-    case kIdElse:
-    case kIdEndif:
-    case kIdFor:
-    case kIdStep:
-    case kIdNext:
-    case kIdWhile:
-    case kIdWend:
-    case kIdPlay:
-    case kIdSleep:
-    case kIdPoint:
-    case kIdLine:
-    case kIdRect:
-    case kIdRRect:
-    case kIdCircle:
-    case kIdEllipse:
-    case kIdDrawSprite:
-    case kIdReadPixel:
-    case kIdShape:
-    case kIdPieChart:
-    case kIdTextFont:
-    case kIdDrawText:
-    case kIdColor:
-    case kIdTColor:
-    case kIdBColor:
-    case kIdCls:
-    case kIdBeginDraw:
-    case kIdAssign:
-    case kIdRem:
-    case kIdPrint:
-    case kIdLet:
-    case kIdGoto:
-    case kIdGosub:
-    case kIdReturn:
-    case kIdLabel:
-      return true;
-    default:
-      return false;
-  }
+  return id >= 0 && id < kIdCount && kPipelined[static_cast<size_t>(id)];
 }
 
 // The slice limit is checked after every command, so the clock must be cheap: the coarse clock is

@@ -98,6 +98,7 @@ TEST(EngineHostLifetime, TheViewOutlivesItsEngine) {
   FillDeviceRecord(320, 480, 2, false);
   TextHost host;
   TTYView view{&host, 320, 480};
+  view.SetBannerEnabled(false);
   { EnginePtr engine = CreateEngine({.view = &view}); }
   view.Input(false);
   view.SetFieldText("PRINT 1");
