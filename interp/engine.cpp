@@ -38,6 +38,13 @@ constexpr bool IsPipelined(int32_t id) {
   return id >= 0 && id < kIdCount && kPipelined[static_cast<size_t>(id)];
 }
 
+// --trace: the line of a command about to run. Lines passed over unrun (labels, REM, ENDIF, empty
+// lines) are left out.
+[[gnu::noinline, gnu::cold]] void TraceCommand(const Command& command, int32_t index) {
+  if (command.tokens.Empty() || command.id == kIdLabel || command.id == kIdRem || command.id == kIdEndif) return;
+  DaLog("Trace: %d: %s", index + 1, command.text.c_str());
+}
+
 // The slice limit is checked after every command, so the clock must be cheap: the coarse clock is
 // a memory read, and its few milliseconds of resolution are plenty against 0.125 s.
 int64_t MonotonicNanos() {
@@ -134,6 +141,9 @@ namespace {
     interp.lastIndex = interp.nextIndex;
     int32_t index = interp.nextIndex++;
     Command& command = interp.commands[index];
+    // Every program command passes here, whether its plan or its executor runs it.
+    if (interp.trace) [[unlikely]]
+      TraceCommand(command, index);
     if (RunPlan(interp, command, index)) return true;
     bool completesInput = interp.pendingInput;
     if (DispatchInline(interp, command) == 0) return false;
