@@ -70,7 +70,7 @@ uint32_t Crc32(std::string_view text) {
 // The tables' hashes, computed once on first use.
 struct TableHashes {
   uint32_t keywords[kKeywordTable.size()];
-  uint32_t functions[128];
+  uint32_t functions[kFunctionNameCount];
   TableHashes() {
     for (size_t i = 0; i < kKeywordTable.size(); ++i)
       keywords[i] = HashExact(kKeywordTable[i].text);
