@@ -146,9 +146,8 @@ bool Spaces(Interpreter& in, Value& result) {
   double n;
   if (!NumberArgs(in, &n, 1)) return false;
   int64_t count = std::max<int64_t>(0, TruncateToInt32(n));
-  if (static_cast<size_t>(count) > kMaxStringLength) return Fail(in, kErrInvalidArgument);
-  result.isString = true;
-  result.text.assign(static_cast<size_t>(count), ' ');
+  if (!FitsStringLimit(static_cast<size_t>(count))) return Fail(in, kErrInvalidArgument);
+  SetText(result, static_cast<size_t>(count), ' ');
   return true;
 }
 
