@@ -41,7 +41,8 @@ constexpr bool IsPipelined(int32_t id) {
 // --trace: the line of a command about to run. Lines passed over unrun (labels, REM, ENDIF, empty
 // lines) are left out.
 [[gnu::noinline, gnu::cold]] void TraceCommand(const Command& command, int32_t index) {
-  if (command.tokens.Empty() || command.id == kIdLabel || command.id == kIdRem || command.id == kIdEndif) return;
+  if (command.tokens.Empty() || command.id == kIdLabel || command.id == kIdRem || command.id == kIdEndif)
+    return;
   DaLog("Trace: %d: %s", index + 1, command.text.c_str());
 }
 
@@ -130,7 +131,9 @@ void StartRun(Interpreter& interp) {
 namespace {
 
 // Runs the next command of the program, passing over labels, REM and ENDIF. True when it ran by
-// its decoded plan.
+// its decoded plan. The run loop is built twice, with and without the trace, so that tracing
+// costs nothing per command while it is off.
+template <bool kTrace>
 [[gnu::always_inline]] inline bool ExecuteNext(Interpreter& interp) {
   for (;;) {
     if (interp.nextIndex >= interp.commands.Count()) {
@@ -142,8 +145,7 @@ namespace {
     int32_t index = interp.nextIndex++;
     Command& command = interp.commands[index];
     // Every program command passes here, whether its plan or its executor runs it.
-    if (interp.trace) [[unlikely]]
-      TraceCommand(command, index);
+    if constexpr (kTrace) TraceCommand(command, index);
     if (RunPlan(interp, command, index)) return true;
     bool completesInput = interp.pendingInput;
     if (DispatchInline(interp, command) == 0) return false;
@@ -162,6 +164,7 @@ namespace {
 
 // Step, inlined into the run loop: its checks are per command, its call need not be. True when
 // the command ran by its plan.
+template <bool kTrace>
 [[gnu::always_inline]] inline bool StepInline(Interpreter& interp) {
   TickAccelInline(interp);
   if (!IsRunning(interp)) {
@@ -181,7 +184,7 @@ namespace {
   if (interp.paused || interp.view->IsInputing()) return false;
   if (interp.peerWait) return false;
   if (interp.nextIndex < 0) return false;
-  return ExecuteNext(interp);
+  return ExecuteNext<kTrace>(interp);
 }
 
 // The clock is read every fourth command: a slice of slow commands still stops within a few.
@@ -191,19 +194,13 @@ bool SliceTimedOut(int n, int64_t deadline) {
   return true;
 }
 
-}  // namespace
-
-void RunSlice(Interpreter& interp) {
-  if (interp.files.listPaging || interp.files.dirPaging) {
-    if (!interp.paused) ContinueListing(interp);
-    return;
-  }
-  if (!IsRunning(interp) || !interp.current) return;
+template <bool kTrace>
+void RunSliceLoop(Interpreter& interp) {
   int64_t deadline = MonotonicNanos() + kSliceNanos;
   for (int n = 0; n < kSliceCommands; ++n) {
     // The previous command's id, read before the step: a command may replace the program list.
     int32_t previousId = interp.current ? interp.current->id : -1;
-    bool planned = StepInline(interp);
+    bool planned = StepInline<kTrace>(interp);
     if (!interp.current) return;
     if (SliceTimedOut(n, deadline)) return;
     if (previousId < 0 || !IsPipelined(previousId)) {
@@ -214,14 +211,31 @@ void RunSlice(Interpreter& interp) {
     // and its statement goes on in the slice: the steps after it need none of those checks.
     while (planned && ++n < kSliceCommands) {
       TickAccelInline(interp);
-      planned = ExecuteNext(interp);
+      planned = ExecuteNext<kTrace>(interp);
       if (!interp.current || SliceTimedOut(n, deadline)) return;
     }
   }
 }
 
+}  // namespace
+
+void RunSlice(Interpreter& interp) {
+  if (IsListing(interp)) {
+    if (!interp.paused) ContinueListing(interp);
+    return;
+  }
+  if (!IsRunning(interp) || !interp.current) return;
+  if (interp.trace)
+    RunSliceLoop<true>(interp);
+  else
+    RunSliceLoop<false>(interp);
+}
+
 void Step(Interpreter& interp) {
-  StepInline(interp);
+  if (interp.trace)
+    StepInline<true>(interp);
+  else
+    StepInline<false>(interp);
 }
 
 void EndRun(Interpreter& interp) {
@@ -239,7 +253,7 @@ void EndRun(Interpreter& interp) {
 void BreakRun(Interpreter& interp) {
   interp.view->EndBatch();
   interp.sound->StopAllMusic();
-  if (interp.files.listPaging || interp.files.dirPaging) EndListing(interp);
+  if (IsListing(interp)) EndListing(interp);
   interp.view->AbortInput(false);
   // An INPUT cut short by the break has no line to complete.
   interp.pendingInput = false;

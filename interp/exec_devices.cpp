@@ -26,7 +26,7 @@ void ExecLockOrientation(Interpreter& in) {
   }
   if (!in.view) return;
   // Only a run or a listing holds the lock; typed at the console it lets go.
-  if (IsRunning(in) || in.files.listPaging || in.files.dirPaging)
+  if (IsRunning(in) || IsListing(in))
     in.view->LockOrientation();
   else
     in.view->UnlockOrientation();
