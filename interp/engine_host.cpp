@@ -111,10 +111,6 @@ void SetTilt(Engine& engine, float x, float y, float z) {
   engine.accel = engine.fedTilt.get();
 }
 
-bool IsListing(const Engine& engine) {
-  return engine.files.listPaging || engine.files.dirPaging;
-}
-
 bool IsPaused(const Engine& engine) {
   return engine.paused;
 }
@@ -131,12 +127,14 @@ double SleepUntil(const Engine& engine) {
   return engine.sleepUntil;
 }
 
+// The host asks these between slices: they read the record directly rather than through
+// IsRunning (engine.cpp), so that the questions cost the host next to nothing.
 bool EngineBusy(const Engine& engine) {
-  return IsRunning(engine) || IsListing(engine) || engine.paused;
+  return engine.nextIndex != -1 || engine.files.listPaging || engine.files.dirPaging || engine.paused;
 }
 
 bool IsStalled(const Engine& engine) {
-  return IsRunning(engine) && !engine.current;
+  return engine.nextIndex != -1 && !engine.current;
 }
 
 void SetTrace(Engine& engine, bool on) {

@@ -98,9 +98,9 @@ inline bool SetString(Interpreter& in, const Plan& p) {
     total += views[k].size();
   }
   if (!FitsStringLimit(total)) return false;
-  if (p.appends) {
+  if (p.appends) {  // the first piece is the target itself
     for (size_t k = 1; k < p.pieces.size(); ++k)
-      AppendText(target, views[k]);  // fits: the total did
+      AppendCheckedText(target, views[k]);
     return true;
   }
   std::string& out = in.textScratch;

@@ -72,6 +72,11 @@ inline bool AppendText(Value& v, std::string_view piece) {
   v.text.append(piece.data(), piece.size());
   return true;
 }
+// Appends to a string value whose whole result the caller has already checked with
+// FitsStringLimit (a sum of several pieces checks its total once).
+inline void AppendCheckedText(Value& v, std::string_view piece) {
+  v.text.append(piece.data(), piece.size());
+}
 // The payload of source, of whichever type, into target (names and arrays are not copied).
 inline void CopyValue(Value& target, const Value& source) {
   if (source.isString)
