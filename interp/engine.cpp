@@ -99,10 +99,6 @@ bool IsRunning(const Interpreter& interp) {
   return interp.nextIndex != -1;
 }
 
-bool IsListing(const Interpreter& interp) {
-  return interp.files.listPaging || interp.files.dirPaging;
-}
-
 void StartRun(Interpreter& interp) {
   interp.nextIndex = 0;
   interp.current = nullptr;

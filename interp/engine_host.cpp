@@ -111,6 +111,10 @@ void SetTilt(Engine& engine, float x, float y, float z) {
   engine.accel = engine.fedTilt.get();
 }
 
+bool IsListing(const Engine& engine) {
+  return engine.files.listPaging || engine.files.dirPaging;
+}
+
 bool IsPaused(const Engine& engine) {
   return engine.paused;
 }
