@@ -68,18 +68,22 @@ void RunSlice(Engine& engine);
 void BreakRun(Engine& engine);
 void EndRun(Engine& engine);
 
-// Input from the host. CommitLine closes the view's open input field with this text as if Return
-// was pressed in it; a view that shows no field (a test's) hands the line straight on. ReleasePause ends a
-// PAUSE (the command line's stand-in for a touch). SetTouches sets the fingers a program reads (0..2, whole
-// points); a touch also releases a PAUSE. SetTilt feeds the tilt sensor's reading in g, for
-// hosts whose sensor is not an AccelSource.
+// Input from the host. CommitLine closes the view's open input field with this text as if
+// Return was pressed in it; with no field open (a test's view shows none) the line goes straight
+// to the engine. ReleasePause ends a PAUSE (the command line's stand-in for a touch). SetTouches
+// sets the fingers a program reads (0..2, whole points); a touch also releases a PAUSE. SetTilt
+// feeds the tilt sensor's reading in g, for hosts whose sensor is not an AccelSource.
 void CommitLine(Engine& engine, std::string_view text);
 void ReleasePause(Engine& engine);
 void SetTouches(Engine& engine, int count, int x1, int y1, int x2, int y2);
 void SetTilt(Engine& engine, float x, float y, float z);
 
 // State. A host keeps calling RunSlice while EngineBusy is true and the engine is neither
-// waiting for input nor paused nor sleeping.
+// waiting for input nor paused nor sleeping, for example from a timer:
+//
+//   if (!EngineBusy(e) || IsWaitingForInput(e) || IsPaused(e)) stop the timer;  // input restarts it
+//   else if (IsSleeping(e)) fire again at SleepUntil(e);
+//   else RunSlice(e) until about 8 ms have passed, then repaint.
 bool IsRunning(const Engine& engine);          // a program runs (it may be waiting)
 bool IsListing(const Engine& engine);          // LIST or DIR shows pages
 bool IsPaused(const Engine& engine);           // PAUSE, or a listing page, waits for a touch
