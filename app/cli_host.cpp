@@ -32,10 +32,9 @@
 #include "devices/face_recognizer.h"
 #include "devices/peer_tcp.h"
 #include "devices/sound_openal.h"
-#include "interp/engine.h"
+#include "interp/engine_host.h"
 #include "interp/errors.h"
-#include "interp/interpreter.h"
-#include "interp/parser.h"
+#include "interp/shell.h"
 #include "terminal/device.h"
 #include "terminal/fonts.h"
 
@@ -224,18 +223,19 @@ struct Session {
         peer(MakePeerLink(options.peer, options.listen)),
         accel(MakeAccelSource(options.accel)),
         face(std::make_unique<CameraFaceRecognizer>(options.camera, [] { return Device().orientation; })),
-        view(interp, stdout, options.width, options.height, options.scale),
-        shell(std::move(file), reportLines) {
-    interp.view = &view;
-    interp.shell = &shell;
-    interp.files.host = &store;
-    interp.sound = sound.get();
-    interp.peer = peer.get();
-    interp.accel = accel.get();
-    interp.face = face.get();
+        view(stdout, options.width, options.height, options.scale),
+        shell(std::move(file), reportLines),
+        engine(CreateEngine({.view = &view,
+                             .shell = &shell,
+                             .storage = &store,
+                             .sound = sound.get(),
+                             .accel = accel.get(),
+                             .face = face.get(),
+                             .peer = peer.get()})),
+        interp(*engine) {
     if (!options.accel.empty() && !accel)
       fprintf(stderr, "brindle: cannot read the tilt readings in %s\n", options.accel.c_str());
-    InitInterpreter(interp);
+    SetTrace(interp, options.trace);
     if (!options.paste.empty()) {
       std::ifstream in(options.paste, std::ios::binary);
       std::stringstream text;
@@ -248,10 +248,11 @@ struct Session {
   std::unique_ptr<PeerLink> peer;
   std::unique_ptr<AccelSource> accel;
   std::unique_ptr<FaceRecognizer> face;
-  Interpreter interp;
   CliView view;
   CliShell shell;
   ConsoleStore store;
+  EnginePtr engine;
+  Engine& interp;
   StdinLines stdinLines;
   // Printed text is flushed at the end of the first time slice this long after the last flush:
   // every slice on a terminal.
@@ -318,27 +319,19 @@ void KeepOutputLive(Session& s) {
   if (s.view.Host().TakeUnflushed()) fflush(stdout);
 }
 
-bool Listing(const Interpreter& interp) {
-  return interp.files.listPaging || interp.files.dirPaging;
-}
-
 // Waits out a SLEEP in short naps so that a break is served promptly.
-void Nap(const Interpreter& interp) {
+void Nap(const Engine& engine) {
   fflush(stdout);
-  double left = interp.sleepUntil - Now();
+  double left = SleepUntil(engine) - Now();
   if (left > 0) usleep(static_cast<useconds_t>(std::fmin(left, 0.05) * 1e6));
-}
-
-bool Sleeping(const Interpreter& interp) {
-  return interp.sleepUntil != 0 && Now() < interp.sleepUntil;
 }
 
 // Runs the program (or listing, or a pause) until nothing is left to wait for. End of input
 // breaks a pending INPUT and releases a pause. Returns true when the user broke the run.
 bool Drive(Session& s) {
-  Interpreter& interp = s.interp;
+  Engine& interp = s.interp;
   std::string line;
-  for (bool first = true; IsRunning(interp) || Listing(interp) || interp.paused; first = false) {
+  for (bool first = true; EngineBusy(interp); first = false) {
     // A run that outlasts its first slice loads the font configuration on the side; a short
     // text-only run ends before it would have been needed.
     if (!first) WarmUpFonts();
@@ -354,7 +347,7 @@ bool Drive(Session& s) {
       }
       if (s.stdinLines.editor) s.view.Host().SkipEcho(line);  // the editor showed it
       s.view.Commit(line);
-    } else if (interp.paused) {
+    } else if (IsPaused(interp)) {
       fflush(stdout);
       // A line is the touch; end of input releases at once.
       auto result = s.stdinLines.Next(line, s.view.Host().OpenLine());
@@ -362,13 +355,13 @@ bool Drive(Session& s) {
         BreakRun(interp);
         return true;
       }
-      interp.paused = false;
-    } else if (Sleeping(interp)) {
+      ReleasePause(interp);
+    } else if (IsSleeping(interp)) {
       Nap(interp);
     } else {
       // A run of an empty program list (after NEW) has nothing to wait for: it ends at once, as
       // the run of an empty program does.
-      if (IsRunning(interp) && !interp.current && !Listing(interp)) {
+      if (IsStalled(interp) && !IsListing(interp)) {
         EndRun(interp);
         continue;
       }
@@ -415,7 +408,7 @@ int RunFile(const CliOptions& options) {
     session->stdinLines.wantsEditor = true;
     session->view.Host().TrackOpenLine();
   }
-  ParseTextToCommands(session->interp, text.str());
+  SetProgramText(session->interp, text.str());
   StartRun(session->interp);
   bool broke = Drive(*session);
   if (!options.noSound) WaitForMusic(*session);  // silent music is not worth waiting for
@@ -443,8 +436,8 @@ int RunImmediate(const CliOptions& options) {
   SetUpProcess(options);
   bool onTerminal = OnTerminal();
   auto session = std::make_unique<Session>(options, "", onTerminal);
-  Interpreter& interp = session->interp;
-  if (!options.file.empty()) ParseTextToCommands(interp, program);
+  Engine& interp = session->interp;
+  if (!options.file.empty()) SetProgramText(interp, program);
   if (isatty(1)) session->flushEvery = 0;
   if (onTerminal) {
     session->view.Host().TrackOpenLine();
@@ -473,8 +466,9 @@ int RunImmediate(const CliOptions& options) {
     if (editor) {
       // The editor showed the line; the view's echo would show it twice. An empty line echoes
       // only as the answer of an INPUT typed here.
-      if (!line.empty() || interp.immediateInput) session->view.Host().SkipEcho(line);
-      if (!interp.immediateInput) editor->Remember(line);
+      bool reply = IsAnsweringImmediateInput(interp);
+      if (!line.empty() || reply) session->view.Host().SkipEcho(line);
+      if (!reply) editor->Remember(line);
     }
     session->view.Commit(line);
   }

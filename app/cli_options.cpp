@@ -24,6 +24,7 @@ const char* const kCliUsage =
     "  --log FILE             the diagnostic log (\"-\": standard error)\n"
     "  --paste FILE           the clipboard starts with this file's text\n"
     "  --no-sound             no audio\n"
+    "  --trace                each executed command's line to the log (see --log)\n"
     "  --peer HOST:PORT       OPEN \"wifi\" connects to a peer there\n"
     "  --listen [HOST:]PORT   OPEN \"wifi\" waits for a peer there\n"
     "  --accel FILE           tilt readings from a recorded file (x y z in g per line)\n"
@@ -99,6 +100,10 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
     }
     if (option == "--no-sound") {
       options.noSound = true;
+      continue;
+    }
+    if (option == "--trace") {
+      options.trace = true;
       continue;
     }
     static const char* const kWithValue[] = {"--documents",  "--size",  "--scale", "--seed",

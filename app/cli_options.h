@@ -23,6 +23,7 @@ struct CliOptions {
   std::string camera;      // --camera FILE|DIR: pictures instead of the camera
   bool help = false;       // --help, -h: print kCliUsage and stop
   bool version = false;    // --version: print the version and stop
+  bool trace = false;      // --trace: each executed command's line to the log (see --log)
 };
 
 // Fills options from argv; false with a one-line message in error for a bad command line.

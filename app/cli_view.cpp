@@ -5,9 +5,9 @@
 namespace {
 
 // The device record must be filled before the view measures its font.
-Interpreter& WithDevice(Interpreter& interp, int width, int height, double scale) {
+ViewHost* WithDevice(ViewHost* host, int width, int height, double scale) {
   FillDeviceRecord(width, height, static_cast<float>(scale), false);
-  return interp;
+  return host;
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ void CliViewHost::SkipEcho(std::string_view line) {
   openLine_.clear();
 }
 
-CliView::CliView(Interpreter& interp, FILE* out, int width, int height, double scale)
-    : TTYView(WithDevice(interp, width, height, scale), &host_, static_cast<float>(width),
+CliView::CliView(FILE* out, int width, int height, double scale)
+    : TTYView(WithDevice(&host_, width, height, scale), static_cast<float>(width),
               static_cast<float>(height)),
       host_(out),
       out_(out) {

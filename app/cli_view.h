@@ -9,8 +9,6 @@
 #include "terminal/tty_view.h"
 #include "terminal/view_host.h"
 
-struct Interpreter;
-
 class CliViewHost final : public ViewHost {
  public:
   explicit CliViewHost(FILE* out) : out_(out) {}
@@ -46,7 +44,7 @@ class CliView final : public TTYView {
  public:
   // Fills the device record for a screen of width x height points at the given scale and makes
   // the graphics layer at once, so drawing statements draw from the first command on.
-  CliView(Interpreter& interp, FILE* out, int width, int height, double scale);
+  CliView(FILE* out, int width, int height, double scale);
 
   // Return pressed with this text in the open field.
   void Commit(std::string_view text);

@@ -3,6 +3,7 @@
 // always has: SIN(1) is 0.8414709568023682.
 #include "interp/builtins.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,28 @@
 namespace {
 
 constexpr double kPi = 3.1415927410125732;  // the float value of pi, widened
+
+// The function list's kinds and argument counts, by id.
+struct FunctionShape {
+  FunctionKind kind = FunctionKind::kNone;
+  int8_t arguments = -1;
+};
+constexpr std::array<FunctionShape, kFunctionIdCount> MakeShapes() {
+  std::array<FunctionShape, kFunctionIdCount> shapes{};
+#define BRINDLE_FUNCTION_SHAPE(name, id, text, kind, arguments) \
+  shapes[id] = {FunctionKind::k##kind, arguments};
+  BRINDLE_FUNCTIONS(BRINDLE_FUNCTION_SHAPE)
+#undef BRINDLE_FUNCTION_SHAPE
+  return shapes;
+}
+constexpr std::array<FunctionShape, kFunctionIdCount> kShapes = MakeShapes();
+
+FunctionKind KindOf(int32_t id) {
+  return id > 0 && id < kFunctionIdCount ? kShapes[static_cast<size_t>(id)].kind : FunctionKind::kNone;
+}
+int ArgumentCount(int32_t id) {
+  return id > 0 && id < kFunctionIdCount ? kShapes[static_cast<size_t>(id)].arguments : -1;
+}
 
 double Now() {
   using namespace std::chrono;
@@ -123,9 +146,8 @@ bool Spaces(Interpreter& in, Value& result) {
   double n;
   if (!NumberArgs(in, &n, 1)) return false;
   int64_t count = std::max<int64_t>(0, TruncateToInt32(n));
-  if (static_cast<size_t>(count) > kMaxStringLength) return Fail(in, kErrInvalidArgument);
-  result.isString = true;
-  result.text.assign(static_cast<size_t>(count), ' ');
+  if (!FitsStringLimit(static_cast<size_t>(count))) return Fail(in, kErrInvalidArgument);
+  SetText(result, static_cast<size_t>(count), ' ');
   return true;
 }
 
@@ -135,7 +157,7 @@ bool StringFunction(Interpreter& in, int32_t id, Value& result) {
   if (!s) return false;
   const std::string& t = *s;
   switch (id) {
-    case 4: {
+    case kFnUpper: {
       std::string upper(t);
       for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -186,22 +208,22 @@ namespace {
 
 bool NumberFunction(Interpreter& in, int32_t id, Value& result) {
   double a[2];
-  if (!NumberArgs(in, a, id == 14 ? 2 : 1)) return false;
+  if (!NumberArgs(in, a, ArgumentCount(id))) return false;
   char buffer[128];
   switch (id) {
-    case 16:
+    case kFnStr:
       FormatNumber(in, "", a[0], buffer, sizeof buffer);
       SetText(result, buffer);
       break;
-    case 18: {
+    case kFnChr: {
       char c = CharacterOf(a[0]);
       SetText(result, std::string_view(&c, c ? 1 : 0));
       break;
     }
-    case 54:
+    case kFnSpriteWidth:
       SetNumber(result, SpriteWidth(in, TruncateToInt32(a[0])));
       break;
-    case 55:
+    case kFnSpriteHeight:
       SetNumber(result, SpriteHeight(in, TruncateToInt32(a[0])));
       break;
     default:
@@ -246,13 +268,37 @@ double ColorComponent(float c) {
 
 double ViewColor(const Interpreter& in, int32_t id) {
   if (!in.view) return 0;
-  if (id <= 42) {
-    Rgba c = in.view->DrawColor();
-    return ColorComponent(id == 39 ? c.r : id == 40 ? c.g : id == 41 ? c.b : c.a);
+  Rgba c;
+  switch (id) {
+    case kFnColorR:
+    case kFnColorG:
+    case kFnColorB:
+    case kFnColorA:
+      c = in.view->DrawColor();
+      break;
+    case kFnBColorR:
+    case kFnBColorG:
+    case kFnBColorB:
+      c = in.view->BackColor();
+      break;
+    default:
+      c = in.view->TextColor();
+      break;
   }
-  Rgba c = id <= 45 ? in.view->BackColor() : in.view->TextColor();
-  int channel = (id - 43) % 3;
-  return ColorComponent(channel == 0 ? c.r : channel == 1 ? c.g : c.b);
+  switch (id) {
+    case kFnColorR:
+    case kFnBColorR:
+    case kFnTColorR:
+      return ColorComponent(c.r);
+    case kFnColorG:
+    case kFnBColorG:
+    case kFnTColorG:
+      return ColorComponent(c.g);
+    case kFnColorA:
+      return ColorComponent(c.a);
+    default:
+      return ColorComponent(c.b);
+  }
 }
 
 double EndOfFile(Interpreter& in) {
@@ -263,106 +309,105 @@ double EndOfFile(Interpreter& in) {
 // System variables: no arguments, never fail. Returns false for a string variable's id.
 bool SystemNumber(Interpreter& in, int32_t id, double& out) {
   switch (id) {
-    case 15:
+    case kFnRnd:
       out = Random();
       return true;
-    case 22:
+    case kFnTouch:
       out = in.touchCount;
       return true;
-    case 23:
+    case kFnTouchX1:
       out = in.touchX1;
       return true;
-    case 24:
+    case kFnTouchY1:
       out = in.touchY1;
       return true;
-    case 25:
+    case kFnTouchX2:
       out = in.touchX2;
       return true;
-    case 26:
+    case kFnTouchY2:
       out = in.touchY2;
       return true;
-    case 27:
+    case kFnScreenWidth:
       out = in.view ? in.view->ScreenWidth() : 0;
       return true;
-    case 28:
+    case kFnScreenHeight:
       out = in.view ? in.view->ScreenHeight() : 0;
       return true;
-    case 29:
+    case kFnIsLandscape:
       out = in.view && in.view->IsLandscape() ? 1 : 0;
       return true;
-    case 30:
-    case 31:
-    case 32:
+    case kFnAccelX:
+    case kFnAccelY:
+    case kFnAccelZ:
       RefreshAccel(in.accelFilter, in.accel);
       // The axes turn with the interface: the orientation is the view's, read as it is now.
       if (in.view) in.accelFilter.orientation = in.view->InterfaceOrientation();
-      out = OrientedAccel(in.accelFilter)[static_cast<size_t>(id - 30)];
+      out = OrientedAccel(in.accelFilter)[static_cast<size_t>(id - kFnAccelX)];
       return true;
-    case 37:
+    case kFnTickCount:
       out = static_cast<float>(Now() - in.startTime);
       return true;
-    case 38:
+    case kFnEof:
       out = EndOfFile(in);
       return true;
-    case 49:
+    case kFnCanRecognizeFace:
       out = in.face && in.face->HasProperCameraDevice() ? 1 : 0;
       return true;
-    case 50:
+    case kFnIsFaceOnScreen:
       out = in.face && in.face->IsFaceRecognized() ? 1 : 0;
       return true;
-    case 51:
+    case kFnFaceX:
       out = in.face ? in.face->FaceX() : 0;
       return true;
-    case 52:
+    case kFnFaceY:
       out = in.face ? in.face->FaceY() : 0;
       return true;
-    case 53:
+    case kFnIsWifiConnected:
       out = in.peer && in.peer->IsConnected() ? 1 : 0;
       return true;
-    case 56:
+    case kFnDateYear:
       out = DateNumber("%Y");
       return true;
-    case 57:
+    case kFnDateMonth:
       out = DateNumber("%m");
       return true;
-    case 59:
+    case kFnDateDay:
       out = DateNumber("%d");
       return true;
-    case 60:
+    case kFnDateWeekDay:
       out = WeekDay();
       return true;
-    case 62:
+    case kFnTimeHours:
       out = DateNumber("%H");
       return true;
-    case 63:
+    case kFnTimeMinutes:
       out = DateNumber("%M");
       return true;
-    case 64:
+    case kFnTimeSeconds:
       out = DateNumber("%S");
       return true;
-    case 65:
+    case kFnReadPixelR:
       out = in.gfx.readPixelR;
       return true;
-    case 66:
+    case kFnReadPixelG:
       out = in.gfx.readPixelG;
       return true;
-    case 67:
+    case kFnReadPixelB:
       out = in.gfx.readPixelB;
       return true;
-    case 70:
-      out = kPi;
-      return true;
-    case 71:
-      out = 6.2831854820251465;
-      return true;
-    case 72:
-      out = 1.5707963705062866;
+    case kFnColorR:
+    case kFnColorG:
+    case kFnColorB:
+    case kFnColorA:
+    case kFnBColorR:
+    case kFnBColorG:
+    case kFnBColorB:
+    case kFnTColorR:
+    case kFnTColorG:
+    case kFnTColorB:
+      out = ViewColor(in, id);
       return true;
     default:
-      if (id >= 39 && id <= 48) {
-        out = ViewColor(in, id);
-        return true;
-      }
       return false;
   }
 }
@@ -371,116 +416,75 @@ bool SystemNumber(Interpreter& in, int32_t id, double& out) {
 
 bool CallFunction(Interpreter& interp, Value& result) {
   int32_t id = interp.functionId;
-  switch (id) {
-    case 1:
-    case 2:
-    case 3:
+  switch (KindOf(id)) {
+    case FunctionKind::kSlice:
       return LeftMidRight(interp, id, result), true;
-    case 4:
-    case 19:
-    case 20:
-    case 21:
+    case FunctionKind::kOfString:
       return StringFunction(interp, id, result), true;
-    case 33:
-    case 34:
+    case FunctionKind::kSpaces:
       return Spaces(interp, result), true;
-    case 35:
-      SetText(result, DateText("%b %-d, %Y"));
+    case FunctionKind::kText:
+      SetText(result, DateText(id == kFnDate            ? "%b %-d, %Y"
+                               : id == kFnTime          ? "%-I:%M:%S %p"
+                               : id == kFnDateMonthName ? "%B"
+                                                        : "%A"));
       return true;
-    case 36:
-      SetText(result, DateText("%-I:%M:%S %p"));
-      return true;
-    case 58:
-      SetText(result, DateText("%B"));
-      return true;
-    case 61:
-      SetText(result, DateText("%A"));
-      return true;
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 16:
-    case 17:
-    case 18:
-    case 54:
-    case 55:
-    case 68:
-    case 69:
+    case FunctionKind::kMaths:
+      if (ArgumentCount(id) == 0) {  // the constants take no parentheses
+        double none = 0;
+        SetNumber(result, PureFunction(id, &none));
+        return true;
+      }
       return NumberFunction(interp, id, result), true;
-    default: {
+    case FunctionKind::kOfNumber:
+      return NumberFunction(interp, id, result), true;
+    case FunctionKind::kSystem: {
       double number;
       if (!SystemNumber(interp, id, number)) return false;
       SetNumber(result, number);
       return true;
     }
+    default:
+      return false;
   }
 }
 
 int PureFunctionArguments(int32_t id) {
-  switch (id) {
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 17:
-    case 68:
-    case 69:
-      return 1;
-    case 14:
-      return 2;
-    case 70:
-    case 71:
-    case 72:
-      return 0;
-    default:
-      return -1;
-  }
+  return KindOf(id) == FunctionKind::kMaths ? ArgumentCount(id) : -1;
 }
 
 double PureFunction(int32_t id, const double* a) {
   float f = static_cast<float>(a[0]);
   switch (id) {
-    case 5:
+    case kFnSin:
       return sinf(f);
-    case 6:
+    case kFnCos:
       return cosf(f);
-    case 7:
+    case kFnTan:
       return tanf(f);
-    case 8:
+    case kFnAtn:
       return atanf(f);
-    case 9:
+    case kFnSqr:
       return sqrtf(f);
-    case 10:
+    case kFnAbs:
       return fabsf(f);
-    case 11:
+    case kFnLog:
       return logf(f);
-    case 12:
+    case kFnLog10:
       return log10f(f);
-    case 13:
+    case kFnExp:
       return expf(f);
-    case 14:
+    case kFnMod:
       return fmod(a[0], a[1]);
-    case 17:
+    case kFnInt:
       return TruncateToInt32(a[0]);
-    case 68:
+    case kFnDegreesToRadians:
       return a[0] / 180 * kPi;
-    case 69:
+    case kFnRadiansToDegrees:
       return a[0] / kPi * 180;
-    case 70:
+    case kFnPi:
       return kPi;
-    case 71:
+    case kFnTwoPi:
       return 6.2831854820251465;
     default:
       return 1.5707963705062866;

@@ -5,21 +5,33 @@
 #include <string>
 #include <string_view>
 
+#include "interp/functions.h"
 #include "interp/tokenizer.h"
 #include "interp/value.h"
 
 struct Interpreter;
 
-// Ids of the string functions the compiled forms know.
-enum StringFunctionId : int32_t {
-  kFnLeft = 1,
-  kFnMid = 2,
-  kFnRight = 3,
-  kFnChr = 18,
-  kFnVal = 19,
-  kFnAsc = 20,
-  kFnLen = 21,
-};
+// Function ids, from the function list.
+#define BRINDLE_FUNCTION_ID(name, id, text, kind, arguments) kFn##name = id,
+enum FunctionId : int32_t { BRINDLE_FUNCTIONS(BRINDLE_FUNCTION_ID) };
+#undef BRINDLE_FUNCTION_ID
+
+enum class FunctionKind : uint8_t { kNone, kSlice, kOfString, kMaths, kOfNumber, kSpaces, kText, kSystem };
+
+// One more than the largest function id: the size of the tables indexed by id.
+constexpr int32_t kFunctionIdCount = [] {
+  int32_t largest = 0;
+#define BRINDLE_FUNCTION_MAX(name, id, text, kind, arguments) largest = id > largest ? id : largest;
+  BRINDLE_FUNCTIONS(BRINDLE_FUNCTION_MAX)
+#undef BRINDLE_FUNCTION_MAX
+  return largest + 1;
+}();
+
+// The names the tokenizer matches: every function's, then the aliases.
+#define BRINDLE_FUNCTION_ONE(...) +1
+constexpr size_t kFunctionNameCount =
+    0 BRINDLE_FUNCTIONS(BRINDLE_FUNCTION_ONE) BRINDLE_FUNCTION_ALIASES(BRINDLE_FUNCTION_ONE);
+#undef BRINDLE_FUNCTION_ONE
 
 // The piece LEFT$, MID$ or RIGHT$ takes of s: n is the position or count argument, count MID$'s
 // length argument (the string's length when absent). Empty for counts and positions outside s.
@@ -30,7 +42,7 @@ char CharacterOf(double code);
 double StringNumber(int32_t id, const std::string& t);
 
 // The function table, ended by {0, nullptr}.
-extern const NameRow kFunctionTable[];
+extern const NameRow kFunctionTable[kFunctionNameCount + 1];
 
 // Calls the built-in of the current token (interp.functionId). False when the id is no function.
 bool CallFunction(Interpreter& interp, Value& result);

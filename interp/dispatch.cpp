@@ -1,5 +1,5 @@
-// The dispatcher: one command to its executor, by statement id. The table below is the whole
-// statement set; a statement of another family is dispatched to that family's executor.
+// The dispatcher: one command to its executor, by statement id. The table comes from the
+// statement list (statements.h); the few executors below are too small for a file of their own.
 #include <array>
 
 #include "dalib/da_log.h"
@@ -36,87 +36,14 @@ void ExecLineRectOf(Interpreter& interp) {
   ExecLineRect(interp, kSelector);
 }
 
-struct Route {
-  int32_t id;
-  Executor exec;
-};
-
-// Every id without a row here is an assignment (implicit LET).
-constexpr Route kRoutes[] = {
-    {kIdDim, ExecDim},
-    {kIdPrint, ExecPrint},
-    {kIdUsing, ExecUsingAlone},
-    {kIdInput, ExecInput},
-    {kIdIf, ExecIf},
-    {kIdElse, ExecElse},
-    {kIdFor, ExecFor},
-    {kIdNext, ExecNext},
-    {kIdWhile, ExecWhile},
-    {kIdWend, ExecWend},
-    {kIdEnd, ExecEnd},
-    {kIdGoto, ExecGoto},
-    {kIdGosub, ExecGosub},
-    {kIdReturn, ExecReturn},
-    {kIdData, ExecNothing},
-    {kIdRead, ExecRead},
-    {kIdRestore, ExecRestore},
-    {kIdColor, ExecColorOf<'C'>},
-    {kIdBColor, ExecColorOf<'B'>},
-    {kIdTColor, ExecColorOf<'T'>},
-    {kIdCls, ExecCls},
-    {kIdPoint, ExecPoint},
-    {kIdLine, ExecLineRectOf<'L'>},
-    {kIdRect, ExecLineRectOf<'R'>},
-    {kIdRRect, ExecLineRectOf<'r'>},
-    {kIdEllipse, ExecLineRectOf<'E'>},
-    {kIdCircle, ExecCircle},
-    {kIdShape, ExecShape},
-    {kIdTriangle, ExecTriangle},
-    {kIdPieChart, ExecPieChart},
-    {kIdTextFont, ExecTextFont},
-    {kIdDrawText, ExecDrawText},
-    {kIdRetina, ExecRetina},
-    {kIdBeginDraw, ExecBeginDraw},
-    {kIdEndDraw, ExecEndDraw},
-    {kIdRandomize, ExecRandomize},
-    {kIdPause, ExecPause},
-    {kIdSleep, ExecSleep},
-    {kIdLoad, ExecLoad},
-    {kIdSave, ExecSave},
-    {kIdDir, ExecDir},
-    {kIdDriveA, ExecDriveA},
-    {kIdDriveB, ExecDriveB},
-    {kIdRename, ExecRename},
-    {kIdCopy, ExecCopy},
-    {kIdDelete, ExecDelete},
-    {kIdList, ExecList},
-    {kIdEmail, ExecEmail},
-    {kIdPaste, ExecPaste},
-    {kIdAirPrint, ExecAirPrint},
-    {kIdNew, ExecNew},
-    {kIdRun, ExecRun},
-    {kIdOpen, ExecOpen},
-    {kIdClose, ExecClose},
-    {kIdStep, ExecStep},
-    {kIdGo, ExecGo},
-    {kIdPlay, ExecPlay},
-    {kIdVolume, ExecVolume},
-    {kIdPlaySpeed, ExecPlaySpeed},
-    {kIdAccelCalibrate, ExecAccelCalibrate},
-    {kIdLockOrientation, ExecLockOrientation},
-    {kIdFaceRecognizer, ExecFaceRecognizer},
-    {kIdLoadSprite, ExecLoadSprite},
-    {kIdDrawSprite, ExecDrawSprite},
-    {kIdSaveSprite, ExecSaveSprite},
-    {kIdReadPixel, ExecReadPixel},
-};
-
+// The statement list's executors by id; an id without a row (74) reads as an assignment.
 constexpr std::array<Executor, kIdCount> MakeTable() {
   std::array<Executor, kIdCount> table{};
   for (Executor& e : table)
     e = ExecAssign;
-  for (const Route& r : kRoutes)
-    table[static_cast<size_t>(r.id)] = r.exec;
+#define BRINDLE_EXECUTOR_ROW(name, id, word, executor, pipelined) table[id] = executor;
+  BRINDLE_STATEMENTS(BRINDLE_EXECUTOR_ROW)
+#undef BRINDLE_EXECUTOR_ROW
   return table;
 }
 }  // namespace

@@ -28,9 +28,6 @@ extern const std::array<Executor, kIdCount> kExecutors;
   NextToken(interp);
   if (command.tokens[0].keywordId == kIdLabel && command.tokens[0].type == kKeyword && !NextToken(interp))
     return 1;
-#ifdef BRINDLE_TRACE
-  DaLog("Trace: %s", command.text.c_str());
-#endif
   int32_t id = command.id;
   uint32_t reported = interp.raisedCount;
   kExecutors[static_cast<size_t>(id >= 0 && id < kIdCount ? id : kIdAssign)](interp);

@@ -4,6 +4,7 @@
 
 #include <sys/time.h>
 
+#include <array>
 #include <ctime>
 
 #include "dalib/da_log.h"
@@ -22,49 +23,27 @@ namespace {
 constexpr int kSliceCommands = 32;
 constexpr double kSliceSeconds = 0.125;
 
-// Statements after which a slice may go on with the next command; every other one ends it.
+// Statements after which a slice may go on with the next command (the statement list's last
+// column); every other one ends it.
+constexpr std::array<bool, kIdCount> MakePipelined() {
+  std::array<bool, kIdCount> table{};
+#define BRINDLE_PIPELINED_ROW(name, id, word, executor, pipelined) table[id] = pipelined;
+  BRINDLE_STATEMENTS(BRINDLE_PIPELINED_ROW)
+#undef BRINDLE_PIPELINED_ROW
+  return table;
+}
+constexpr std::array<bool, kIdCount> kPipelined = MakePipelined();
+
 constexpr bool IsPipelined(int32_t id) {
-  switch (id) {
-    case kIdIf:
-    case kIdThen:
-    case kIdElse:
-    case kIdEndif:
-    case kIdFor:
-    case kIdStep:
-    case kIdNext:
-    case kIdWhile:
-    case kIdWend:
-    case kIdPlay:
-    case kIdSleep:
-    case kIdPoint:
-    case kIdLine:
-    case kIdRect:
-    case kIdRRect:
-    case kIdCircle:
-    case kIdEllipse:
-    case kIdDrawSprite:
-    case kIdReadPixel:
-    case kIdShape:
-    case kIdPieChart:
-    case kIdTextFont:
-    case kIdDrawText:
-    case kIdColor:
-    case kIdTColor:
-    case kIdBColor:
-    case kIdCls:
-    case kIdBeginDraw:
-    case kIdAssign:
-    case kIdRem:
-    case kIdPrint:
-    case kIdLet:
-    case kIdGoto:
-    case kIdGosub:
-    case kIdReturn:
-    case kIdLabel:
-      return true;
-    default:
-      return false;
-  }
+  return id >= 0 && id < kIdCount && kPipelined[static_cast<size_t>(id)];
+}
+
+// --trace: the line of a command about to run. Lines passed over unrun (labels, REM, ENDIF, empty
+// lines) are left out.
+[[gnu::noinline, gnu::cold]] void TraceCommand(const Command& command, int32_t index) {
+  if (command.tokens.Empty() || command.id == kIdLabel || command.id == kIdRem || command.id == kIdEndif)
+    return;
+  DaLog("Trace: %d: %s", index + 1, command.text.c_str());
 }
 
 // The slice limit is checked after every command, so the clock must be cheap: the coarse clock is
@@ -107,7 +86,7 @@ void InitInterpreter(Interpreter& interp) {
   interp.drive = 'A';
   interp.pendingInput = interp.rawLoad = interp.paused = false;
   interp.files.listPaging = interp.files.dirPaging = false;
-  interp.gfx.batchDrawing = false;
+  interp.view->CancelBatch();
   interp.autosaveTime = 0;
   interp.dataLine = -1;
   interp.dataItem = 0;
@@ -138,7 +117,7 @@ void StartRun(Interpreter& interp) {
   interp.dataMode = false;
   interp.rawLoad = false;
   interp.files.listPaging = interp.files.dirPaging = false;
-  interp.gfx.batchDrawing = false;
+  interp.view->CancelBatch();
   interp.startTime = Now();
   interp.sound->StopAllMusic();
   StopDevices(interp);
@@ -152,7 +131,9 @@ void StartRun(Interpreter& interp) {
 namespace {
 
 // Runs the next command of the program, passing over labels, REM and ENDIF. True when it ran by
-// its decoded plan.
+// its decoded plan. The run loop is built twice, with and without the trace, so that tracing
+// costs nothing per command while it is off.
+template <bool kTrace>
 [[gnu::always_inline]] inline bool ExecuteNext(Interpreter& interp) {
   for (;;) {
     // One unsigned test catches both ends: past the last command the run ends; below the first
@@ -166,6 +147,8 @@ namespace {
     interp.lastIndex = interp.nextIndex;
     int32_t index = interp.nextIndex++;
     Command& command = interp.commands[index];
+    // Every program command passes here, whether its plan or its executor runs it.
+    if constexpr (kTrace) TraceCommand(command, index);
     if (RunPlan(interp, command, index)) return true;
     bool completesInput = interp.pendingInput;
     if (DispatchInline(interp, command) == 0) return false;
@@ -184,6 +167,7 @@ namespace {
 
 // Step, inlined into the run loop: its checks are per command, its call need not be. True when
 // the command ran by its plan.
+template <bool kTrace>
 [[gnu::always_inline]] inline bool StepInline(Interpreter& interp) {
   TickAccelInline(interp);
   if (!IsRunning(interp)) {
@@ -203,7 +187,7 @@ namespace {
   if (interp.paused || interp.view->IsInputing()) return false;
   if ((interp.peerWait || interp.peer->NeedsEngine()) && !PeerWaitOver(interp)) return false;
   if (interp.nextIndex < 0) return false;
-  return ExecuteNext(interp);
+  return ExecuteNext<kTrace>(interp);
 }
 
 // The clock is read every fourth command: a slice of slow commands still stops within a few.
@@ -213,19 +197,13 @@ bool SliceTimedOut(int n, int64_t deadline) {
   return true;
 }
 
-}  // namespace
-
-void RunSlice(Interpreter& interp) {
-  if (interp.files.listPaging || interp.files.dirPaging) {
-    if (!interp.paused) ContinueListing(interp);
-    return;
-  }
-  if (!IsRunning(interp) || !interp.current) return;
+template <bool kTrace>
+void RunSliceLoop(Interpreter& interp) {
   int64_t deadline = MonotonicNanos() + kSliceNanos;
   for (int n = 0; n < kSliceCommands; ++n) {
     // The previous command's id, read before the step: a command may replace the program list.
     int32_t previousId = interp.current ? interp.current->id : -1;
-    bool planned = StepInline(interp);
+    bool planned = StepInline<kTrace>(interp);
     if (!interp.current) return;
     if (SliceTimedOut(n, deadline)) return;
     if (previousId < 0 || !IsPipelined(previousId)) {
@@ -236,18 +214,36 @@ void RunSlice(Interpreter& interp) {
     // and its statement goes on in the slice: the steps after it need none of those checks.
     while (planned && ++n < kSliceCommands) {
       TickAccelInline(interp);
-      planned = ExecuteNext(interp);
+      planned = ExecuteNext<kTrace>(interp);
       if (!interp.current || SliceTimedOut(n, deadline)) return;
     }
   }
 }
 
+}  // namespace
+
+void RunSlice(Interpreter& interp) {
+  if (IsListing(interp)) {
+    if (!interp.paused) ContinueListing(interp);
+    return;
+  }
+  if (!IsRunning(interp) || !interp.current) return;
+  if (interp.trace)
+    RunSliceLoop<true>(interp);
+  else
+    RunSliceLoop<false>(interp);
+}
+
 void Step(Interpreter& interp) {
-  StepInline(interp);
+  if (interp.trace)
+    StepInline<true>(interp);
+  else
+    StepInline<false>(interp);
 }
 
 void EndRun(Interpreter& interp) {
-  interp.gfx.batchDrawing = false;
+  // A run that ends inside BEGINDRAW shows what it drew.
+  interp.view->EndBatch();
   interp.peerWait = false;
   if (!IsRunning(interp)) return;
   interp.nextIndex = -1;
@@ -258,9 +254,9 @@ void EndRun(Interpreter& interp) {
 }
 
 void BreakRun(Interpreter& interp) {
-  interp.gfx.batchDrawing = false;
+  interp.view->EndBatch();
   interp.sound->StopAllMusic();
-  if (interp.files.listPaging || interp.files.dirPaging) EndListing(interp);
+  if (IsListing(interp)) EndListing(interp);
   interp.view->AbortInput(false);
   // An INPUT cut short by the break has no line to complete.
   interp.pendingInput = false;

@@ -1,21 +1,19 @@
 #pragma once
-// The execution engine: construction, time slices, dispatch, starting, ending and breaking a run,
-// and immediate mode.
+// The execution engine inside interp/: construction, single steps, dispatch, and what the
+// executors share with immediate mode. Hosts use engine_host.h (StartRun, RunSlice, BreakRun,
+// EndRun, IsRunning and Now are declared there).
 
 #include <string_view>
 
 #include "interp/command.h"
+#include "interp/engine_host.h"
 
 struct Interpreter;
 
+// Sets the null seams where none is set and resets the run state.
 void InitInterpreter(Interpreter& interp);
-bool IsRunning(const Interpreter& interp);
-void StartRun(Interpreter& interp);
-void RunSlice(Interpreter& interp);
 void Step(Interpreter& interp);
 int Dispatch(Interpreter& interp, Command& command);
-void EndRun(Interpreter& interp);
-void BreakRun(Interpreter& interp);
 
 // A line committed at the console's input line. It answers an INPUT typed at the console, or,
 // when no program runs, is executed at once or entered as a numbered line.
@@ -25,6 +23,3 @@ void CompleteInput(Interpreter& interp);
 void AssignFromText(Interpreter& interp, const char* text);
 // Tokenizes and dispatches a statement built at run time, keeping the current command and token.
 void DispatchText(Interpreter& interp, const char* text);
-
-// Wall-clock time in seconds since 1970.
-double Now();

@@ -33,9 +33,7 @@ bool Fail(Interpreter& in, int32_t code) {
 
 bool ApplyStrings(Interpreter& in, char op, Value& left, const Value& right) {
   if (op == '+') {
-    if (left.text.size() + right.text.size() > kMaxStringLength) return Fail(in, kErrInvalidArgument);
-    left.text += right.text;
-    return true;
+    return AppendText(left, right.text) || Fail(in, kErrInvalidArgument);
   }
   int c = strcmp(left.text.c_str(), right.text.c_str());
   bool truth;

@@ -129,11 +129,10 @@ void SelfAppend(Interpreter& in, Value& var) {
     RaiseError(in, kErrSyntax);
     return RaiseError(in, kErrTypeMismatch);
   }
-  if (var.text.size() + right.text.size() > kMaxStringLength) {
+  if (!AppendText(var, right.text)) {
     RaiseError(in, kErrInvalidArgument);
     return RaiseError(in, kErrTypeMismatch);
   }
-  var.text += right.text;
   if (NextToken(in)) RaiseError(in, kErrSyntax);
 }
 

@@ -151,8 +151,7 @@ void ExecFor(Interpreter& interp) {
   }
   ForFrame frame{key, static_cast<float>(limit.number), static_cast<float>(step), interp.nextIndex};
   if (interp.forDepth >= kMaxFor) return RaiseError(interp, kErrTooManyFor);
-  double current = FindVariable(interp, name, key, true)->number;
-  if ((frame.step > 0 && frame.limit < current) || (frame.step < 0 && current < frame.limit)) {
+  if (ForEnded(frame, FindVariable(interp, name, key, true)->number)) {
     SkipForBody(interp);
     return;
   }
@@ -175,9 +174,7 @@ void ExecNext(Interpreter& interp) {
   }
   Value* var = FindVariable(interp, "", frame.varKey, false);
   var->number += frame.step;
-  double v = var->number;
-  bool finished = (frame.step > 0 && v > frame.limit) || (frame.step < 0 && v < frame.limit);
-  if (finished) {
+  if (ForEnded(frame, var->number)) {
     --interp.forDepth;
     return;
   }
@@ -208,15 +205,13 @@ void ExecGoto(Interpreter& interp) {
 void ExecGosub(Interpreter& interp) {
   int32_t target = ReadLabelTarget(interp);
   if (target < 0) return;
-  if (interp.gosubDepth >= kGosubSlots - 1) return RaiseError(interp, kErrTooManyGosub);
-  interp.gosubStack[interp.gosubDepth++] = interp.nextIndex;
+  if (!PushGosub(interp)) return RaiseError(interp, kErrTooManyGosub);
   interp.nextIndex = target;
 }
 
 void ExecReturn(Interpreter& interp) {
   if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
-  if (interp.gosubDepth == 0) return RaiseError(interp, kErrReturnWithoutGosub);
-  interp.nextIndex = interp.gosubStack[--interp.gosubDepth];
+  if (!PopGosub(interp)) return RaiseError(interp, kErrReturnWithoutGosub);
 }
 
 void ExecStep(Interpreter& interp) {

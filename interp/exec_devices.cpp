@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "interp/accel.h"
+#include "interp/engine.h"
 #include "interp/errors.h"
 #include "interp/evaluator.h"
 #include "interp/executors.h"
@@ -23,7 +24,12 @@ void ExecLockOrientation(Interpreter& in) {
     RaiseError(in, kErrSyntax);
     return;
   }
-  if (in.view) in.view->LockOrientation();
+  if (!in.view) return;
+  // Only a run or a listing holds the lock; typed at the console it lets go.
+  if (IsRunning(in) || IsListing(in))
+    in.view->LockOrientation();
+  else
+    in.view->UnlockOrientation();
 }
 
 void ExecFaceRecognizer(Interpreter& in) {

@@ -14,7 +14,6 @@
 namespace {
 
 // Past this many held rectangles a batch is shown as one full redraw when it ends.
-constexpr int32_t kMaxPendingRedraws = 4096;
 
 bool WordIs(const Interpreter& interp, const char* word) {
   return strcasecmp(interp.tokenText, word) == 0;
@@ -64,40 +63,6 @@ void CopyElements(const Value& var, int n, std::vector<float>& out) {
 }
 
 }  // namespace
-
-void RequestRedraw(Interpreter& interp, const DaRect& pixels) {
-  float s = F(interp.gfx.displayScale);
-  DaRect points{pixels.x / s, pixels.y / s, pixels.width / s, pixels.height / s};
-  GraphicsState& gfx = interp.gfx;
-  if (!gfx.batchDrawing) {
-    if (interp.view) interp.view->RedisplayRect(points);
-    return;
-  }
-  if (gfx.pendingRedraws.Count() >= kMaxPendingRedraws) {
-    // Thousands of small regions repaint no faster than the whole view.
-    gfx.pendingRedraws.Clear();
-    float w = interp.view ? F(interp.view->ScreenWidth()) : 0,
-          h = interp.view ? F(interp.view->ScreenHeight()) : 0;
-    *gfx.pendingRedraws.Append() = DaRect{0, 0, w, h};
-    return;
-  }
-  *gfx.pendingRedraws.Append() = points;
-}
-
-void BeginBatch(Interpreter& interp) {
-  interp.gfx.pendingRedraws.Clear();
-  interp.gfx.batchDrawing = true;
-}
-
-void EndBatch(Interpreter& interp) {
-  if (!interp.gfx.batchDrawing) return;
-  if (interp.view) {
-    for (const DaRect& r : interp.gfx.pendingRedraws)
-      interp.view->RedisplayRect(r);
-  }
-  interp.gfx.pendingRedraws.Clear();
-  interp.gfx.batchDrawing = false;
-}
 
 void ExecColor(Interpreter& interp, char selector) {
   double c[4] = {0, 0, 0, 1};
@@ -330,14 +295,15 @@ void ExecRetina(Interpreter& interp) {
   if (!ExpectEnd(interp, kErrInvalidArgument)) return;
   View* view = interp.view;
   double scale = on && view ? view->ScreenScale() : 1.0;
-  interp.gfx.displayScale = scale > 0 && std::isfinite(scale) ? scale : 1.0;
-  if (view) view->Init();
+  if (!view) return;
+  view->SetDisplayScale(scale > 0 && std::isfinite(scale) ? scale : 1.0);
+  view->Init();
 }
 
 void ExecBeginDraw(Interpreter& interp) {
-  BeginBatch(interp);
+  if (interp.view) interp.view->BeginBatch();
 }
 
 void ExecEndDraw(Interpreter& interp) {
-  EndBatch(interp);
+  if (interp.view) interp.view->EndBatch();
 }

@@ -10,11 +10,6 @@
 #include "interp/play_notes.h"
 #include "interp/tokenizer.h"
 
-SoundEngine& Sound(Interpreter& interp) {
-  static SoundEngine silent;
-  return interp.sound ? *interp.sound : silent;
-}
-
 namespace {
 
 bool AtComma(const Interpreter& interp) {
@@ -36,7 +31,7 @@ bool ReadLastNumber(Interpreter& interp, double& number) {
 }  // namespace
 
 void ExecPlay(Interpreter& interp) {
-  SoundEngine& sound = Sound(interp);
+  SoundEngine& sound = *interp.sound;
   if (!NextToken(interp)) {
     sound.StopChannel(-1);
     return;
@@ -76,7 +71,7 @@ void ExecVolume(Interpreter& interp) {
     if (!ReadLastNumber(interp, volume)) return;
   }
   float gain = static_cast<float>(volume);
-  Sound(interp).SetVolume(!(gain > 0) ? 0.0f : gain > 1 ? 1.0f : gain);
+  interp.sound->SetVolume(!(gain > 0) ? 0.0f : gain > 1 ? 1.0f : gain);
 }
 
 void ExecPlaySpeed(Interpreter& interp) {
@@ -89,5 +84,5 @@ void ExecPlaySpeed(Interpreter& interp) {
       return;
     }
   }
-  Sound(interp).SetSpeed(static_cast<float>(speed));
+  interp.sound->SetSpeed(static_cast<float>(speed));
 }

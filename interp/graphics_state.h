@@ -1,7 +1,6 @@
 #pragma once
-// Graphics state the interpreter keeps for the drawing statements (display scale, READPIXEL
-// results, BEGINDRAW batching, sprites), and the display operations shared by the executors and
-// the view.
+// Graphics state the interpreter keeps for the drawing statements: READPIXEL's results and the
+// sprites. The display scale and BEGINDRAW's batching belong to the view.
 
 #include <cstdint>
 
@@ -18,14 +17,6 @@ struct Sprite {
 };
 
 struct GraphicsState {
-  double displayScale = 1.0;  // 1, or the screen's scale under RETINA ON
   int32_t readPixelR = 0, readPixelG = 0, readPixelB = 0;
-  bool batchDrawing = false;
-  DaArray<DaRect> pendingRedraws{8};  // points, in drawing order, while batchDrawing
   DaArray<Sprite> sprites;
 };
-
-// A changed region of the layer, in pixels: shown at once, or held while BEGINDRAW is in force.
-void RequestRedraw(Interpreter& interp, const DaRect& pixels);
-void BeginBatch(Interpreter& interp);
-void EndBatch(Interpreter& interp);

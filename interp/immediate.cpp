@@ -2,6 +2,7 @@
 // at once, or, when it begins with a number, goes into the program as a numbered line.
 #include <cstring>
 
+#include "dalib/da_log.h"
 #include "interp/engine.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
@@ -39,6 +40,7 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
       interp.view->Input2();
     return;
   }
+  if (interp.trace) DaLog("Trace: %s", command.text.c_str());
   Dispatch(interp, command);
   if (command.id == kIdInput) interp.immediateInput = interp.pendingInput;
   if (PrintsOk(command.id)) interp.view->Print("OK\n");

@@ -104,6 +104,13 @@ struct Interpreter {
   FileState files;
   GraphicsState gfx;
 
+  // --trace: each executed command's line goes to the log.
+  bool trace = false;
+
+  // The engine's side of the view (engine_host.cpp), and the tilt a host feeds with SetTilt.
+  std::unique_ptr<ViewListener> viewListener;
+  std::unique_ptr<AccelSource> fedTilt;
+
   // Seams: the output view, the host and the devices. Null objects until the host sets real ones.
   View* view = nullptr;
   Shell* shell = nullptr;
@@ -112,3 +119,25 @@ struct Interpreter {
   FaceRecognizer* face = nullptr;
   PeerLink* peer = nullptr;
 };
+
+// The rules the executors and the decoded plans share, each written once.
+
+// A loop is over when its variable stands past the limit in the step's direction (a step of 0
+// never ends it). FOR tests the start, NEXT each new value.
+inline bool ForEnded(const ForFrame& frame, double value) {
+  return (frame.step > 0 && value > frame.limit) || (frame.step < 0 && value < frame.limit);
+}
+
+// GOSUB: remembers the command after it; false when the stack is full (the last slot stays free).
+inline bool PushGosub(Interpreter& interp) {
+  if (interp.gosubDepth >= kGosubSlots - 1) return false;
+  interp.gosubStack[interp.gosubDepth++] = interp.nextIndex;
+  return true;
+}
+
+// RETURN: goes on after the last GOSUB; false without one.
+inline bool PopGosub(Interpreter& interp) {
+  if (interp.gosubDepth == 0) return false;
+  interp.nextIndex = interp.gosubStack[--interp.gosubDepth];
+  return true;
+}

@@ -63,10 +63,7 @@ void ParseTextToCommands(Interpreter& interp, std::string_view text) {
 void ComputeLevels(Interpreter& interp) {
   ++interp.programGeneration;
   if (interp.rawLoad) return;
-  struct Block {
-    int32_t kind, level;
-  };
-  DaArray<Block> stack(8);
+  DaArray<int32_t> stack(8);  // the level of each open block
   int32_t level = 0;
   for (Command& command : interp.commands) {
     switch (command.id) {
@@ -74,7 +71,7 @@ void ComputeLevels(Interpreter& interp) {
       case kIdIf:
       case kIdWhile:
         command.level = level;
-        *stack.Append() = {command.id == kIdFor ? 2 : command.id == kIdIf ? 0 : 3, level};
+        *stack.Append() = level;
         ++level;
         break;
       case kIdElse:
@@ -82,8 +79,7 @@ void ComputeLevels(Interpreter& interp) {
           level = command.level = 0;
           break;
         }
-        level = command.level = stack.Back().level;
-        stack.Back().kind = 1;
+        level = command.level = stack.Back();
         ++level;
         break;
       case kIdNext:
@@ -93,7 +89,7 @@ void ComputeLevels(Interpreter& interp) {
           level = command.level = 0;
           break;
         }
-        level = command.level = stack.Back().level;
+        level = command.level = stack.Back();
         stack.Pop();
         break;
       default:

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "interp/command.h"
+#include "interp/engine_host.h"  // ClearProgram
 
 struct Interpreter;
 
@@ -22,7 +23,5 @@ void ScanLabels(Interpreter& interp);
 int32_t FindLabel(const Interpreter& interp, const char* text);
 // The same with the text's HashName already known (a token's hash).
 int32_t FindLabel(const Interpreter& interp, const char* text, uint32_t hash);
-// Destroys every command and resets what belongs to the program (sprites, sound, orientation).
-void ClearProgram(Interpreter& interp);
 // Inserts, replaces or deletes the numbered line typed at the console; takes over the command.
 void EnterNumberedLine(Interpreter& interp, Command&& command);

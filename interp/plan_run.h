@@ -36,8 +36,7 @@ namespace plan_detail {
     return false;
   }
   ForFrame frame{p.varKey, static_cast<float>(limit), static_cast<float>(step), in.nextIndex};
-  double current = var.number;
-  if ((frame.step > 0 && frame.limit < current) || (frame.step < 0 && current < frame.limit)) {
+  if (ForEnded(frame, var.number)) {
     in.nextIndex = p.target;
     return true;
   }
@@ -56,8 +55,7 @@ namespace plan_detail {
     if (!var) return false;
   }
   var->number += frame.step;
-  double v = var->number;
-  if ((frame.step > 0 && v > frame.limit) || (frame.step < 0 && v < frame.limit))
+  if (ForEnded(frame, var->number))
     --in.forDepth;
   else
     in.nextIndex = frame.returnIndex;
@@ -99,17 +97,17 @@ inline bool SetString(Interpreter& in, const Plan& p) {
     }
     total += views[k].size();
   }
-  if (total > kMaxStringLength) return false;
-  if (p.appends) {
+  if (!FitsStringLimit(total)) return false;
+  if (p.appends) {  // the first piece is the target itself
     for (size_t k = 1; k < p.pieces.size(); ++k)
-      target.text.append(views[k]);
+      AppendCheckedText(target, views[k]);
     return true;
   }
   std::string& out = in.textScratch;
   out.clear();
   for (size_t k = 0; k < p.pieces.size(); ++k)
     out.append(views[k]);
-  target.text.swap(out);
+  MoveText(target, out);
   return true;
 }
 
@@ -141,13 +139,11 @@ inline bool SetString(Interpreter& in, const Plan& p) {
       in.nextIndex = p.target;
       break;
     case kPlanGosub:
-      if (in.gosubDepth >= kGosubSlots - 1) return false;
-      in.gosubStack[in.gosubDepth++] = in.nextIndex;
+      if (!PushGosub(in)) return false;
       in.nextIndex = p.target;
       break;
     case kPlanReturn:
-      if (in.gosubDepth == 0) return false;
-      in.nextIndex = in.gosubStack[--in.gosubDepth];
+      if (!PopGosub(in)) return false;
       break;
     case kPlanFor:
       if (!plan_detail::For(in, p)) return false;

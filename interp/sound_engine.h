@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-struct Interpreter;
-
 constexpr int32_t kMusicChannels = 3;
 
 struct Note {
@@ -32,6 +30,3 @@ class SoundEngine {
   // True while any channel has notes left to play.
   virtual bool MusicPending() { return false; }
 };
-
-// The engine behind interp.sound, or a shared null engine while none is set.
-SoundEngine& Sound(Interpreter& interp);

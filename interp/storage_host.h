@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-struct Interpreter;
+#include "interp/engine_host.h"
 
 class StorageHost {
  public:

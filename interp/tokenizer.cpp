@@ -10,89 +10,38 @@
 #include "interp/builtins.h"
 #include "interp/interpreter.h"
 
-const NameRow kKeywordTable[] = {
-    {20, "REM"},
-    {1, "DIM"},
-    {2, "PRINT"},
-    {3, "USING"},
-    {4, "INPUT"},
-    {5, "IF"},
-    {6, "THEN"},
-    {7, "ELSE"},
-    {8, "ENDIF"},
-    {9, "FOR"},
-    {10, "TO"},
-    {11, "STEP"},
-    {12, "NEXT"},
-    {13, "WHILE"},
-    {14, "WEND"},
-    {15, "GOTO"},
-    {16, "GOSUB"},
-    {17, "RETURN"},
-    {18, "END"},
-    {21, "LET"},
-    {22, "AND"},
-    {23, "OR"},
-    {24, "NOT"},
-    {25, "DATA"},
-    {26, "READ"},
-    {27, "RESTORE"},
-    {28, "RANDOMIZE"},
-    {29, "COLOR"},
-    {30, "BCOLOR"},
-    {31, "TCOLOR"},
-    {32, "CLS"},
-    {33, "POINT"},
-    {34, "LINE"},
-    {35, "RECT"},
-    {36, "RRECT"},
-    {37, "CIRCLE"},
-    {38, "ELLIPSE"},
-    {39, "SHAPE"},
-    {40, "TRIANGLE"},
-    {41, "PIECHART"},
-    {42, "TEXTFONT"},
-    {43, "DRAWTEXT"},
-    {48, "RETINA"},
-    {49, "BEGINDRAW"},
-    {50, "ENDDRAW"},
-    {44, "PAUSE"},
-    {45, "SLEEP"},
-    {51, "LOAD"},
-    {52, "SAVE"},
-    {53, "DIR"},
-    {53, "DIRECTORY"},
-    {53, "CATALOGUE"},
-    {54, "A:"},
-    {55, "B:"},
-    {56, "RENAME"},
-    {57, "COPY"},
-    {58, "DELETE"},
-    {59, "LIST"},
-    {60, "EMAIL"},
-    {61, "PASTE"},
-    {62, "AIRPRINT"},
-    {63, "NEW"},
-    {64, "RUN"},
-    {65, "OPEN"},
-    {66, "CLOSE"},
-    {67, "OUTPUT"},
-    {68, "APPEND"},
-    {69, "AS"},
-    {11, "STEP"},
-    {70, "GO"},
-    {71, "PLAY"},
-    {72, "VOLUME"},
-    {73, "PLAYSPEED"},
-    {46, "ACCELCALIBRATE"},
-    {47, "LOCKORIENTATION"},
-    {75, "FACERECOGNIZER"},
-    {76, "LOADSPRITE"},
-    {77, "DRAWSPRITE"},
-    {78, "SAVESPRITE"},
-    {79, "READPIXEL"},
-    {0, nullptr},
+namespace {
+
+// The statement list's words, then their aliases; rows without a word (assignment, label) are
+// left out. A word is matched by its hash, so the order only decides between words that hash
+// alike, and no two of these do.
+constexpr NameRow kStatementRows[] = {
+#define BRINDLE_KEYWORD_ROW(name, id, word, executor, pipelined) {kId##name, word},
+    BRINDLE_STATEMENTS(BRINDLE_KEYWORD_ROW)
+#undef BRINDLE_KEYWORD_ROW
+#define BRINDLE_ALIAS_ROW(name, word) {kId##name, word},
+        BRINDLE_STATEMENT_ALIASES(BRINDLE_ALIAS_ROW)
+#undef BRINDLE_ALIAS_ROW
 };
+
+constexpr size_t CountWords() {
+  size_t n = 0;
+  for (const NameRow& row : kStatementRows)
+    n += row.text != nullptr;
+  return n;
+}
+
+constexpr std::array<NameRow, CountWords()> MakeKeywordTable() {
+  std::array<NameRow, CountWords()> table{};
+  size_t n = 0;
+  for (const NameRow& row : kStatementRows)
+    if (row.text) table[n++] = row;
+  return table;
+}
+
+constexpr std::array<NameRow, CountWords()> kKeywordTable = MakeKeywordTable();
+
+}  // namespace
 
 namespace {
 
@@ -120,10 +69,10 @@ uint32_t Crc32(std::string_view text) {
 
 // The tables' hashes, computed once on first use.
 struct TableHashes {
-  uint32_t keywords[sizeof kKeywordTable / sizeof kKeywordTable[0]];
-  uint32_t functions[128];
+  uint32_t keywords[kKeywordTable.size()];
+  uint32_t functions[kFunctionNameCount];
   TableHashes() {
-    for (int i = 0; kKeywordTable[i].text; ++i)
+    for (size_t i = 0; i < kKeywordTable.size(); ++i)
       keywords[i] = HashExact(kKeywordTable[i].text);
     for (int i = 0; kFunctionTable[i].text; ++i)
       functions[i] = HashName(kFunctionTable[i].text);
@@ -170,7 +119,7 @@ void CopyRun(Scanner& s, Ends ends) {
 void LookUpName(Scanner& s) {
   uint32_t h = HashName(std::string_view(s.text, static_cast<size_t>(s.length)));
   const TableHashes& hashes = Hashes();
-  for (int i = 0; kKeywordTable[i].text; ++i) {
+  for (size_t i = 0; i < kKeywordTable.size(); ++i) {
     if (hashes.keywords[i] != h) continue;
     int32_t id = kKeywordTable[i].id;
     if (!s.running || (id != kIdDriveA && id != kIdDriveB)) {

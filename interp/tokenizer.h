@@ -1,5 +1,5 @@
 #pragma once
-// The keyword table, HashName, and turning one line into tokens; the run-time token cursor.
+// HashName, and turning one line into tokens; the run-time token cursor.
 
 #include <cstdint>
 #include <string_view>
@@ -34,7 +34,6 @@ struct Scanner {
 
 // Reads one token at scanner.cursor; false when none could be read.
 bool ScanToken(Scanner& scanner);
-extern const NameRow kKeywordTable[];
 // Rebuilds command.tokens from command.text and sets command.id.
 void Tokenize(Interpreter& interp, Command& command);
 // Keywords upper case, function names as the function table writes them, no leading blanks.

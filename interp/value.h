@@ -1,6 +1,8 @@
 #pragma once
 // Value: a BASIC number (double) or string; also the variable record that carries an array.
-// Copying a payload into a Value happens only through SetNumber/SetText/CopyValue below.
+// A payload is written into a Value only through SetNumber/SetText/MoveText/AppendText/CopyValue
+// below (arithmetic may update a number that is already one in place), and the string limit is
+// tested only by FitsStringLimit.
 
 #include <cmath>
 #include <cstdint>
@@ -48,10 +50,32 @@ inline void SetText(Value& v, std::string_view text) {
   v.isString = true;
   v.text.assign(text.data(), text.size());
 }
+// count copies of c (SPC, TAB).
+inline void SetText(Value& v, size_t count, char c) {
+  v.isString = true;
+  v.text.assign(count, c);
+}
 // Takes over the text of a temporary (no copy of the bytes).
 inline void MoveText(Value& v, std::string& text) {
   v.isString = true;
   v.text.swap(text);
+}
+// The one test of the string limit: a string of this many bytes may be built.
+inline bool FitsStringLimit(size_t length) {
+  return length <= kMaxStringLength;
+}
+// Appends piece to a string value; false, leaving it unchanged, when the result would pass the
+// limit.
+inline bool AppendText(Value& v, std::string_view piece) {
+  if (!FitsStringLimit(v.text.size() + piece.size())) return false;
+  v.isString = true;
+  v.text.append(piece.data(), piece.size());
+  return true;
+}
+// Appends to a string value whose whole result the caller has already checked with
+// FitsStringLimit (a sum of several pieces checks its total once).
+inline void AppendCheckedText(Value& v, std::string_view piece) {
+  v.text.append(piece.data(), piece.size());
 }
 // The payload of source, of whichever type, into target (names and arrays are not copied).
 inline void CopyValue(Value& target, const Value& source) {

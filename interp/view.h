@@ -12,9 +12,31 @@ struct Rgba {
   float r = 0, g = 0, b = 0, a = 1;
 };
 
+// What the view reports to the engine. The view only tells what happened (a line was committed,
+// the field was left, the fingers changed); the engine decides what follows (run the line, answer
+// an INPUT, release a PAUSE). The two questions let the view route a tap without knowing the
+// engine's state.
+class ViewListener {
+ public:
+  virtual ~ViewListener() = default;
+  // Return was pressed in the input field; line is the committed text (also GetInput()).
+  virtual void LineCommitted(std::string_view /*line*/) {}
+  // The field was closed without a commit (a tap elsewhere, an arrow key, a break).
+  virtual void InputAbandoned() {}
+  // The fingers on the view: 0..2 of them, in whole points.
+  virtual void TouchesChanged(int /*count*/, int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) {}
+  // A program runs: the input line belongs to it.
+  virtual bool ProgramRuns() const { return false; }
+  // Touches go to the program (it runs or waits in a PAUSE) rather than to the input line.
+  virtual bool ProgramTakesTouches() const { return false; }
+};
+
 class View {
  public:
   virtual ~View() = default;
+
+  // The engine sets itself here when it is created with this view (null when it goes).
+  virtual void SetListener(ViewListener* /*listener*/) {}
 
   // Terminal text
   virtual void Print(std::string_view text) = 0;
@@ -27,7 +49,10 @@ class View {
   virtual void Input2() = 0;             // open a field over the line being edited
   virtual bool IsInputing() const = 0;
   virtual const char* GetInput() const = 0;  // the last committed text
+  // Closes the field; commit: its text becomes the committed line (reported to the listener).
   virtual void AbortInput(bool commit) = 0;
+  // Closes the open field with this text committed, as if it was typed and Return pressed.
+  virtual void CommitInput(std::string_view /*text*/) {}
   virtual int InputLine() const = 0;  // terminal line edited in place, -1 for a fresh line
 
   // Graphics layer and colours; components are normalised to 0..1 by the view
@@ -52,6 +77,8 @@ class View {
   // Re-layout for the current size and display scale (RETINA); the graphics layer is recreated.
   virtual void Init() {}
   virtual double ScreenScale() const { return 1; }  // pixels per point of the screen (RETINA ON)
+  // Pixels per point of the graphics layer: 1, or ScreenScale() under RETINA ON. Init follows.
+  virtual void SetDisplayScale(double /*scale*/) {}
 
   // Drawing primitives, in points (the view multiplies by the display scale). Each does nothing
   // while the graphics layer does not exist.
@@ -80,6 +107,9 @@ class View {
                                     DaBitmap& /*image*/, float& /*imageScale*/) {
     return false;
   }
-  // Shows a changed rectangle (points) on the screen; RequestRedraw and EndBatch end here.
-  virtual void RedisplayRect(const DaRect& /*rect*/) {}
+  // BEGINDRAW: changed regions are held until EndBatch shows them together (ENDDRAW, the end of
+  // a run). CancelBatch drops them (a new run, a break).
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
+  virtual void CancelBatch() {}
 };

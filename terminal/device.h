@@ -18,8 +18,6 @@ struct DeviceRecord {
   int32_t previousOrientation = -1;
   bool isPortrait = false, isLandscape = false;
   bool hardwareKeyboard = true;
-  bool keyboardShown = false;
-  float keyboardHeight = 0;
   int32_t phoneMask = 6;
   int32_t tabletMask = 30;
   int32_t boundsWidth = 0, boundsHeight = 0;  // the screen's own (portrait) bounds

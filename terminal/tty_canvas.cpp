@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "interp/interpreter.h"
 #include "terminal/tty_view.h"
 
 namespace {
@@ -54,8 +53,7 @@ bool TTYView::BeginDraw() {
 
 void TTYView::ReportGfx(double x, double y, double w, double h) {
   RedrawRect(
-      DaRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)},
-      true, false);
+      DaRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)});
 }
 
 // Strokes the current path with the given width (which stays set) or fills it.
@@ -101,7 +99,7 @@ void TTYView::ClearGfx() {
   } else {
     LayerSize(w, h);
   }
-  RedrawRect(DaRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, true, true);
+  RedrawRect(DaRect{0, 0, static_cast<float>(w), static_cast<float>(h)});
 }
 
 void TTYView::DrawPoint(float x, float y, float size) {

@@ -7,7 +7,6 @@
 #include "dalib/da_error.h"
 #include "dalib/da_image.h"
 #include "dalib/da_log.h"
-#include "interp/interpreter.h"
 #include "terminal/tty_view.h"
 
 void TTYView::LayerSize(int& w, int& h) const {

@@ -1,9 +1,7 @@
-// Touches on TTYView: two followed fingers published to the interpreter in points; taps work the
+// Touches on TTYView: two followed fingers reported to the listener in points; taps work the
 // input line while no program runs. Orientation lock and screen metrics.
 #include <cmath>
 
-#include "interp/engine.h"
-#include "interp/interpreter.h"
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
 
@@ -15,24 +13,17 @@ int Truncated(float v) {
 
 }  // namespace
 
-void SetTouchState(Interpreter& interp, int count, int x1, int y1, int x2, int y2) {
-  interp.touchCount = count;
-  interp.touchX1 = x1, interp.touchY1 = y1;
-  interp.touchX2 = x2, interp.touchY2 = y2;
-  if (count > 0) interp.paused = false;
-}
-
 void TTYView::PublishTouches(int count) {
   if (count <= 0) {
-    SetTouchState(interp_, 0, 0, 0, 0, 0);
+    listener_->TouchesChanged(0, 0, 0, 0, 0);
     return;
   }
-  SetTouchState(interp_, count, Truncated(firstTouch_.x), Truncated(firstTouch_.y), Truncated(secondTouch_.x),
-                Truncated(secondTouch_.y));
+  listener_->TouchesChanged(count, Truncated(firstTouch_.x), Truncated(firstTouch_.y),
+                            Truncated(secondTouch_.x), Truncated(secondTouch_.y));
 }
 
 void TTYView::TouchesBegan(const TouchPoint* touches, int n) {
-  if (IsRunning(interp_) || interp_.paused) {
+  if (listener_->ProgramTakesTouches()) {
     OnTouchDown(touches, n);
   } else if (n > 0) {
     Tap(touches[0].x, touches[0].y);
@@ -41,7 +32,7 @@ void TTYView::TouchesBegan(const TouchPoint* touches, int n) {
 
 void TTYView::OnTouchDown(const TouchPoint* touches, int n) {
   if (isInputing_ || n <= 0) {
-    SetTouchState(interp_, 0, 0, 0, 0, 0);
+    listener_->TouchesChanged(0, 0, 0, 0, 0);
     return;
   }
   for (int i = 0; i < n; ++i) {
@@ -86,11 +77,7 @@ void TTYView::ResetTouches() {
 }
 
 void TTYView::LockOrientation() {
-  if (IsRunning(interp_) || interp_.files.listPaging || interp_.files.dirPaging) {
-    LockOrientationMask(Device().isPortrait);
-  } else {
-    UnlockOrientation();
-  }
+  LockOrientationMask(Device().isPortrait);
 }
 
 void TTYView::UnlockOrientation() {

@@ -8,13 +8,14 @@
 #include <utility>
 
 #include "dalib/da_log.h"
-#include "interp/engine.h"
-#include "interp/interpreter.h"
 #include "terminal/device.h"
 
 namespace {
 
 bool g_bannerPrinted = false;
+
+// Beyond this many held regions a batch repaints the whole view.
+constexpr int32_t kMaxPendingRedraws = 4096;
 
 // Deferred prints beyond this many bytes wait for the fonts and are laid out.
 constexpr size_t kPendingTextMax = 1 << 16;
@@ -43,10 +44,9 @@ float NormalizeColor(float component) {
   return std::clamp(component, 0.0f, 1.0f);
 }
 
-TTYView::TTYView(Interpreter& interp, ViewHost* host, float width, float height)
-    : interp_(interp), host_(host ? host : &nullHost_), width_(width), height_(height) {
+TTYView::TTYView(ViewHost* host, float width, float height)
+    : host_(host ? host : &nullHost_), width_(width), height_(height) {
   DaBitmapInit(bitmap_);
-  interp_.view = this;
   SetDrawTextFont("American Typewriter", 2, 16);
 }
 
@@ -56,11 +56,10 @@ double TTYView::ScreenScale() const {
 
 TTYView::~TTYView() {
   DaBitmapRelease(bitmap_);
-  if (interp_.view == this) interp_.view = nullptr;
 }
 
 float TTYView::Scale() const {
-  return static_cast<float>(interp_.gfx.displayScale);
+  return displayScale_;
 }
 
 void TTYView::Init() {
@@ -234,7 +233,7 @@ void TTYView::SetNeedsDisplay() {
 
 void TTYView::RequestFullRedraw() {
   float s = Scale();
-  RedrawRect(DaRect{0, 0, width_ * s, height_ * s}, true, true);
+  RedrawRect(DaRect{0, 0, width_ * s, height_ * s});
 }
 
 void TTYView::InvalidateLine(int index) {
@@ -246,15 +245,41 @@ void TTYView::InvalidateLine(int index) {
 void TTYView::InvalidateLineWidth(int index, float w) {
   float s = Scale();
   float h = static_cast<float>(lineHeight_);
-  RedrawRect(DaRect{0, static_cast<float>(lineHeight_ * index) * s, (w + 32) * s, (h + 10) * s}, false, true);
+  RedrawRect(DaRect{0, static_cast<float>(lineHeight_ * index) * s, (w + 32) * s, (h + 10) * s});
 }
 
-void TTYView::RedrawRect(const DaRect& pixels, bool, bool) {
-  RequestRedraw(interp_, pixels);
+void TTYView::RedrawRect(const DaRect& pixels) {
+  float s = Scale();
+  DaRect points{pixels.x / s, pixels.y / s, pixels.width / s, pixels.height / s};
+  if (!batching_) {
+    host_->ScheduleRepaint(points);
+    return;
+  }
+  if (pendingRedraws_.Count() >= kMaxPendingRedraws) {
+    // Thousands of small regions repaint no faster than the whole view.
+    pendingRedraws_.Clear();
+    *pendingRedraws_.Append() = DaRect{0, 0, width_, height_};
+    return;
+  }
+  *pendingRedraws_.Append() = points;
 }
 
-void TTYView::RedisplayRect(const DaRect& rect) {
-  host_->ScheduleRepaint(rect);
+void TTYView::BeginBatch() {
+  pendingRedraws_.Clear();
+  batching_ = true;
+}
+
+void TTYView::EndBatch() {
+  if (!batching_) return;
+  batching_ = false;
+  for (const DaRect& r : pendingRedraws_)
+    host_->ScheduleRepaint(r);
+  pendingRedraws_.Clear();
+}
+
+void TTYView::CancelBatch() {
+  batching_ = false;
+  pendingRedraws_.Clear();
 }
 
 void TTYView::SetTextColor(float r, float g, float b) {
@@ -385,13 +410,10 @@ void TTYView::AbortInput(bool commit) {
   host_->CloseInputField();
   if (inputLine_ != -1) CopyInputToLine();
   RequestFullRedraw();
-  if (!commit) {
-    interp_.immediateInput = false;  // an INPUT typed in immediate mode is abandoned
-    return;
-  }
-  // A program's INPUT is completed by the engine once it sees the field closed; everything else
-  // (an immediate INPUT's answer, a command, a numbered line) is the engine's immediate mode.
-  if (!IsRunning(interp_)) ImmediateLine(interp_, input_);
+  if (commit)
+    listener_->LineCommitted(input_);
+  else
+    listener_->InputAbandoned();
 }
 
 void TTYView::LeftKey() {
@@ -408,7 +430,7 @@ void TTYView::UpKey() {
     AbortInput(false);
     --inputLine_;
     if (!Device().hardwareKeyboard) {
-      int k = IsRunning(interp_) ? 0 : 2;
+      int k = listener_->ProgramRuns() ? 0 : 2;
       inputLine_ = std::max(inputLine_, (count - 1) - (keyboardLineIndex_ - k));
     }
     inputLine_ = std::max(inputLine_, 0);

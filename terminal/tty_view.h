@@ -14,8 +14,6 @@
 #include "terminal/fonts.h"
 #include "terminal/view_host.h"
 
-struct Interpreter;
-
 constexpr int kTtyLineBytes = 255;  // a line holds at most 254 bytes and its NUL
 
 struct TtyLine {
@@ -30,9 +28,10 @@ struct TouchPoint {
 
 class TTYView : public View {
  public:
-  // The view covers width x height points; the interpreter's view pointer is set to it.
-  TTYView(Interpreter& interp, ViewHost* host, float width, float height);
+  // The view covers width x height points. It reports to the listener the engine sets.
+  TTYView(ViewHost* host, float width, float height);
   ~TTYView() override;
+  void SetListener(ViewListener* listener) override { listener_ = listener ? listener : &nullListener_; }
 
   // Terminal text
   void Print(std::string_view text) override;
@@ -41,8 +40,10 @@ class TTYView : public View {
   void SetNeedsDisplay() override;
   void Init() override;
   double ScreenScale() const override;
+  void SetDisplayScale(double scale) override { displayScale_ = static_cast<float>(scale); }
   void InvalidateLine(int index);
-  void RedrawRect(const DaRect& pixels, bool gfx, bool tty);
+  // A changed region of the view, in pixels: shown at once, or held while a batch is open.
+  void RedrawRect(const DaRect& pixels);
   void CopyToClipboard(bool graphics);
   std::string TerminalText() const;  // the lines joined with line feeds
   void DidChangeOrientation(float width, float height);
@@ -64,6 +65,10 @@ class TTYView : public View {
   bool IsInputing() const override { return isInputing_; }
   const char* GetInput() const override { return input_; }
   void AbortInput(bool commit) override;
+  void CommitInput(std::string_view text) override {
+    SetFieldText(text);
+    AbortInput(true);
+  }
   int InputLine() const override { return inputLine_; }  // -1 all the while layout is deferred
   void SetInputLine(int line) {
     Settle();
@@ -110,7 +115,10 @@ class TTYView : public View {
   void DrawImage(DaBitmap& image, float imageScale, float x, float y, float scale, float angle) override;
   bool CreateBitmapSubImage(float x, float y, float width, float height, DaBitmap& image,
                             float& imageScale) override;
-  void RedisplayRect(const DaRect& rect) override;
+  void BeginBatch() override;
+  void EndBatch() override;
+  void CancelBatch() override;
+  bool Batching() const { return batching_; }
 
   // Composition (tty_compose.cpp). Redraw is the platform's redraw callback: it asks for the layer
   // when there is none (it is made on its first use: a run that never draws never pays for its
@@ -171,10 +179,12 @@ class TTYView : public View {
   void PaintBackground();
   void PublishTouches(int count);
 
-  Interpreter& interp_;
   ViewHost* host_;
   ViewHost nullHost_;
+  ViewListener nullListener_;
+  ViewListener* listener_ = &nullListener_;
   float width_, height_;
+  float displayScale_ = 1;  // pixels per point of the layer (RETINA)
 
   // Text layer
   static constexpr int kHiddenLinesMax = 256;
@@ -222,13 +232,15 @@ class TTYView : public View {
 
   bool screenshotPending_ = false;
 
+  // BEGINDRAW: regions (points) held in drawing order until EndBatch
+  bool batching_ = false;
+  DaArray<DaRect> pendingRedraws_{8};
+
   // Touches
   TouchPoint firstTouch_, secondTouch_;  // id 0: the slot is empty
 
   DaAsyncQueue asyncQueue_;
 };
 
-// Stores the touch state a program reads; a count above 0 releases a PAUSE waiting for a touch.
-void SetTouchState(Interpreter& interp, int count, int x1, int y1, int x2, int y2);
 // Normalises one colour component: above 1 is on the 0..255 scale; then clamped to 0..1.
 float NormalizeColor(float component);

@@ -5,62 +5,54 @@
 #include "dalib/da_error.h"
 #include "dalib/da_log.h"
 #include "devices/sound_openal.h"
-#include "interp/builtins.h"
 #include "interp/engine.h"
 #include "interp/errors.h"
-#include "interp/executors.h"
-#include "interp/interpreter.h"
-#include "interp/parser.h"
-#include "interp/tokenizer.h"
 
-EngineLink::EngineLink() : interp_(std::make_unique<Interpreter>()) {}
+EngineLink::EngineLink() = default;
 
 EngineLink::~EngineLink() {
-  // The view and shell belong to the window and go first; leave no dangling seams behind.
-  interp_->view = nullptr;
-  interp_->shell = nullptr;
-  interp_->files.host = nullptr;
-  interp_.reset();  // before the sound engine it uses
+  Detach();
+}
+
+void EngineLink::Detach() {
+  engine_.reset();  // before the sound engine it uses
   sound_.reset();
 }
 
 void EngineLink::Attach(View* view, Shell* shell, StorageHost* store, bool sound) {
   sound_ = MakeSoundEngine(sound);
   store_ = store;
-  interp_->view = view;
-  interp_->shell = shell;
-  interp_->files.host = store;
-  interp_->sound = sound_.get();
-  InitInterpreter(*interp_);
+  view_ = view;
+  engine_ = CreateEngine({.view = view, .shell = shell, .storage = store, .sound = sound_.get()});
 }
 
 void EngineLink::SetProgramText(std::string_view text) {
-  ParseTextToCommands(*interp_, text);
+  ::SetProgramText(*engine_, text);
 }
 
 std::string EngineLink::ProgramText() {
-  return CommandsToText(*interp_);
+  return GetProgramText(*engine_);
 }
 
 int EngineLink::CommandCount() const {
-  return interp_->commands.Count();
+  return ProgramLineCount(*engine_);
 }
 
 void EngineLink::ClearProgram() {
-  ::ClearProgram(*interp_);
+  ::ClearProgram(*engine_);
 }
 
 void EngineLink::ResetTerminalColors() {
-  if (store_) store_->ResetTerminalColors(*interp_);
+  if (store_) store_->ResetTerminalColors(*engine_);
 }
 
 void EngineLink::PasteProgram() {
   // The console's PASTE, typed: it checks for immediate mode and the end of the line itself.
-  DispatchText(*interp_, "PASTE");
+  DispatchText(*engine_, "PASTE");
 }
 
 void EngineLink::StartRun() {
-  ::StartRun(*interp_);
+  ::StartRun(*engine_);
 }
 
 std::string CatchEngineFault(const std::function<void()>& work) {
@@ -77,11 +69,11 @@ std::string CatchEngineFault(const std::function<void()>& work) {
 }
 
 void EngineLink::RunSlice() {
-  std::string fault = CatchEngineFault([this] { ::RunSlice(*interp_); });
+  std::string fault = CatchEngineFault([this] { ::RunSlice(*engine_); });
   if (fault.empty()) return;
   DaLog("Code.Tick: %s", fault.c_str());
   fault_ = fault;
-  CatchEngineFault([this] { ::EndRun(*interp_); });
+  CatchEngineFault([this] { ::EndRun(*engine_); });
 }
 
 std::string EngineLink::TakeFault() {
@@ -91,78 +83,73 @@ std::string EngineLink::TakeFault() {
 }
 
 void EngineLink::BreakRun() {
-  ::BreakRun(*interp_);
+  ::BreakRun(*engine_);
 }
 
 void EngineLink::EndRun() {
-  ::EndRun(*interp_);
+  ::EndRun(*engine_);
 }
 
 bool EngineLink::IsRunning() const {
-  return ::IsRunning(*interp_);
+  return ::IsRunning(*engine_);
 }
 
 bool EngineLink::IsListing() const {
-  return interp_->files.listPaging || interp_->files.dirPaging;
+  return ::IsListing(*engine_);
 }
 
 bool EngineLink::IsPaused() const {
-  return interp_->paused;
+  return ::IsPaused(*engine_);
 }
 
 void EngineLink::ReleasePause() {
-  interp_->paused = false;
+  ::ReleasePause(*engine_);
 }
 
 bool EngineLink::IsWaitingForInput() const {
-  return IsRunning() && interp_->view && interp_->view->IsInputing();
+  return IsRunning() && ::IsWaitingForInput(*engine_);
+}
+
+void EngineLink::SetTouches(int count, int x1, int y1, int x2, int y2) {
+  ::SetTouches(*engine_, count, x1, y1, x2, y2);
 }
 
 double EngineLink::SleepUntil() const {
-  return interp_->sleepUntil;
+  return ::SleepUntil(*engine_);
 }
 
 const char* EngineLink::ErrorText() const {
-  return ErrorMessage(*interp_);
+  return ErrorMessage(*engine_);
 }
 
 void EngineLink::SaveCodeAndSettings() {
-  if (store_) ::SaveCodeAndSettings(*interp_, *store_);
+  if (store_ && view_) ::SaveCodeAndSettings(*engine_, *store_, *view_);
 }
 
 bool EngineLink::IsStalled() const {
-  return IsRunning() && !interp_->current;
+  return ::IsStalled(*engine_);
 }
 
 bool EngineLink::IsWaitingForPeer() const {
-  return interp_->peerWait;
+  return ::IsWaitingForPeer(*engine_);
 }
 
 double EngineLink::Now() {
   return ::Now();
 }
 
-namespace {
-std::vector<std::string> Names(const NameRow* rows) {
-  std::vector<std::string> names;
-  for (const NameRow* row = rows; row->text; ++row)
-    names.emplace_back(row->text);
-  return names;
-}
-}  // namespace
-
 std::vector<std::string> EngineLink::KeywordNames() {
-  return Names(kKeywordTable);
+  return ::KeywordNames();
 }
 
 std::vector<std::string> EngineLink::FunctionNames() {
-  return Names(kFunctionTable);
+  return ::FunctionNames();
 }
 
 bool EngineLink::LoadSlot(int slot, bool user) {
   if (!store_) return false;
   try {
-    return store_->LoadSlot(*interp_, slot, user);
+    return store_->LoadSlot(*engine_, slot, user);
   } catch (const DaError& e) {
     DaLog("CodePanel.LoadCode: %s", e.Format().c_str());
     return false;
@@ -170,13 +157,13 @@ bool EngineLink::LoadSlot(int slot, bool user) {
 }
 
 void EngineLink::LoadStartProgram() {
-  if (store_) ::LoadStartProgram(*interp_, *store_);
+  if (store_) ::LoadStartProgram(*engine_, *store_);
 }
 
 bool EngineLink::SaveToSlot(int slot, const std::string& title) {
   if (!store_) return false;
   try {
-    return store_->SaveToSlot(*interp_, slot, title.c_str());
+    return store_->SaveToSlot(*engine_, slot, title.c_str());
   } catch (const DaError& e) {
     DaLog("CodePanel.Save: %s", e.Format().c_str());
     return false;

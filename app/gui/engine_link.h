@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "interp/engine_host.h"
 #include "interp/view.h"
 
-struct Interpreter;
 class Shell;
 class StorageHost;
 class SoundEngine;
@@ -23,10 +23,11 @@ class EngineLink {
   EngineLink(const EngineLink&) = delete;
   EngineLink& operator=(const EngineLink&) = delete;
 
-  // The record the terminal view is built on (its constructor takes it); nothing else uses it.
-  Interpreter& RecordForView() { return *interp_; }
-  // Sets the seams and initialises the engine; call once, after the view exists.
+  // Creates the engine with its seams (it becomes the view's listener); call once, after the
+  // view exists and before anything else.
   void Attach(View* view, Shell* shell, StorageHost* store, bool sound);
+  // Destroys the engine, then the sound engine; call before the view goes.
+  void Detach();
 
   // The program: editor text in (one command per line), canonical text out.
   void SetProgramText(std::string_view text);
@@ -53,6 +54,8 @@ class EngineLink {
   bool IsPaused() const;   // PAUSE waits for a touch
   void ReleasePause();
   bool IsWaitingForInput() const;  // a running program's INPUT field is open
+  // The fingers a program reads (0..2, whole points); a touch also releases a PAUSE.
+  void SetTouches(int count, int x1, int y1, int x2, int y2);
   // Wall-clock second at which a SLEEP ends, 0 when none.
   double SleepUntil() const;
   // A run of an empty program list (RUN after NEW) has nothing to step until it is broken.
@@ -76,8 +79,9 @@ class EngineLink {
   static std::vector<std::string> FunctionNames();
 
  private:
-  std::unique_ptr<Interpreter> interp_;
   std::unique_ptr<SoundEngine> sound_;
+  EnginePtr engine_;
+  View* view_ = nullptr;
   StorageHost* store_ = nullptr;
   std::string fault_;
 };

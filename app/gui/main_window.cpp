@@ -82,7 +82,10 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() {
   driver_.reset();
-  // The panels (and the terminal view on the engine's record) go while the engine still exists.
+  // The engine goes before the panels: its view (in the Output panel) must outlive it. Nothing
+  // the panels do while they are destroyed may reach it any more.
+  tabs_->blockSignals(true);
+  engine_.Detach();
   delete tabs_;
 }
 
@@ -132,7 +135,7 @@ void MainWindow::TabChanged(int tab) {
     code_->WriteProgramText();  // the console may have changed the program
   } else if (tab == kOutputTab) {
     output_->View().Terminal().ResetTouches();
-    SetTouchState(engine_.RecordForView(), 0, 0, 0, 0, 0);
+    engine_.SetTouches(0, 0, 0, 0, 0);
     if (terminalReady_) output_->View().EnsurePrompt();
     if (output_->View().Field().isVisible()) output_->View().Field().setFocus();
     driver_->Kick();  // a run goes on while its output is shown

@@ -58,7 +58,7 @@ OutputView::OutputView(EngineLink& engine, QWidget* parent) : QWidget(parent), e
   setAttribute(Qt::WA_AcceptTouchEvents);
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(160, 120);
-  view_ = std::make_unique<TTYView>(engine.RecordForView(), this, 320, 480);
+  view_ = std::make_unique<TTYView>(this, 320, 480);
   field_ = new TerminalField(this);
   field_->hide();
   field_->setFrame(false);
@@ -295,7 +295,7 @@ void OutputView::HandleTouch(QTouchEvent* event) {
   }
   if (event->type() == QEvent::TouchCancel) {
     view_->ResetTouches();
-    SetTouchState(engine_.RecordForView(), 0, 0, 0, 0, 0);
+    engine_.SetTouches(0, 0, 0, 0, 0);
     return;
   }
   if (nb > 0) view_->TouchesBegan(began, nb);

@@ -10,9 +10,7 @@
 #include "dalib/da_error.h"
 #include "dalib/da_file.h"
 #include "dalib/da_log.h"
-#include "interp/interpreter.h"
-#include "interp/parser.h"
-#include "interp/tokenizer.h"
+#include "interp/engine_host.h"
 
 namespace {
 
@@ -150,9 +148,9 @@ int32_t FindProgramEntry(const DaIniFile& index, char drive, const char* name) {
 
 std::string ProgramText(const Interpreter& interp) {
   std::string text;
-  for (int32_t i = 0; i < interp.commands.Count(); ++i) {
+  for (int32_t i = 0; i < ProgramLineCount(interp); ++i) {
     if (i > 0) text += '\n';
-    text += interp.commands[i].text;
+    text += ProgramLine(interp, i);
   }
   text += '\0';
   return text;
@@ -200,8 +198,7 @@ bool ProgramStore::RemoveProgramEntry(const char* name, char drive) {
 }
 
 bool ProgramStore::LoadProgram(Interpreter& interp, char drive, const char* name, bool userIndex) {
-  interp.nextIndex = -1;
-  interp.lastIndex = -1;
+  bool raw = BeginProgramLoad(interp);
   DaIniFile index;
   LoadIndex(index, userIndex ? kProgramIndex : kSampleIndex);
   int32_t n = FindProgramEntry(index, drive, name);
@@ -213,17 +210,14 @@ bool ProgramStore::LoadProgram(Interpreter& interp, char drive, const char* name
     std::string path = ProgramFilePath(drive, stored.c_str());
     std::unique_ptr<char[]> data;
     int32_t size = DaFileLoad(DaFileExists(path.c_str()) ? path.c_str() : stored.c_str(), data);
-    for (std::string& line : SplitProgramLines(data.get(), static_cast<size_t>(size), interp.rawLoad)) {
-      Command* command = interp.commands.Append();
-      command->text = std::move(line);
-      if (!interp.rawLoad) Tokenize(interp, *command);
-    }
+    for (std::string& line : SplitProgramLines(data.get(), static_cast<size_t>(size), raw))
+      AddProgramLine(interp, std::move(line));
   } catch (const DaError& e) {
     DaLog("ProgramStore.LoadProgram: %s", e.Format().c_str());
     RebuildEditor(interp);
     return false;
   }
-  Rebuild(interp);  // capitalizes and sets levels; nothing in raw mode
+  EndProgramLoad(interp);
   RebuildEditor(interp);
   return true;
 }
@@ -342,7 +336,7 @@ std::vector<SlotTitle> SlotTitles(bool user) {
 void LoadStartProgram(Interpreter& interp, StorageHost& store) {
   try {
     store.LoadSlot(interp, kAutoSaveSlot, true);
-    if (interp.commands.Count() == 0) store.LoadSlot(interp, 2, false);
+    if (ProgramLineCount(interp) == 0) store.LoadSlot(interp, 2, false);
   } catch (const DaError& e) {
     DaLog("LoadStartProgram: %s", e.Format().c_str());
   }

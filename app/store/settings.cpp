@@ -4,13 +4,12 @@
 #include "dalib/da_error.h"
 #include "dalib/da_ini.h"
 #include "dalib/da_log.h"
-#include "interp/interpreter.h"
+#include "interp/view.h"
 
-void SaveCodeAndSettings(Interpreter& interp, StorageHost& store) {
+void SaveCodeAndSettings(Interpreter& interp, StorageHost& store, const View& view) {
   store.SaveToSlot(interp, kAutoSaveSlot, kAutoSaveTitle);
-  if (!interp.view) return;
-  Rgba back = interp.view->BackColor();
-  Rgba text = interp.view->TextColor();
+  Rgba back = view.BackColor();
+  Rgba text = view.TextColor();
   DaIniFile settings;
   settings.SetFloat("SETTINGS", "backColorR", back.r);
   settings.SetFloat("SETTINGS", "backColorG", back.g);
@@ -23,15 +22,5 @@ void SaveCodeAndSettings(Interpreter& interp, StorageHost& store) {
   } catch (const DaError& e) {
     // The program is saved by now; the colours are not worth bothering the user.
     DaLog("Settings.Save: %s", e.Format().c_str());
-  }
-}
-
-void AutoSaveTick(Interpreter& interp, StorageHost& store, double now) {
-  if (interp.nextIndex != -1) return;
-  if (interp.autosaveTime == 0) {
-    interp.autosaveTime = now;
-  } else if (now > interp.autosaveTime + kAutoSaveInterval) {
-    SaveCodeAndSettings(interp, store);
-    interp.autosaveTime = now;
   }
 }

@@ -16,10 +16,8 @@
 #include "app/store/settings.h"
 #include "dalib/da_error.h"
 #include "dalib/da_file.h"
-#include "interp/engine.h"
-#include "interp/interpreter.h"
+#include "interp/engine_host.h"
 #include "interp/null_view.h"
-#include "interp/parser.h"
 
 namespace fs = std::filesystem;
 
@@ -58,15 +56,12 @@ class StoreTest : public ::testing::Test {
     DaFileSetDocumentsDir(docs.c_str());
     const char* source = getenv("BRINDLE_SOURCE_DIR");
     DaFileSetResourcesDir((std::string(source ? source : ".") + "/resources").c_str());
-    interp.view = &view;
-    interp.files.host = &store;
-    InitInterpreter(interp);
   }
   void TearDown() override { fs::remove_all(docs); }
 
-  void Program(const char* text) { ParseTextToCommands(interp, text); }
+  void Program(const char* text) { SetProgramText(interp, text); }
   // Runs one console line as immediate mode does.
-  void Type(const char* line) { ImmediateLine(interp, line); }
+  void Type(const char* line) { CommitLine(interp, line); }
   DaIniFile Index() {
     DaIniFile index;
     index.Load(kProgramIndex);
@@ -78,9 +73,10 @@ class StoreTest : public ::testing::Test {
   }
 
   fs::path docs;
-  Interpreter interp;
   RecordingView view;
   ConsoleStore store;
+  EnginePtr engine = CreateEngine({.view = &view, .storage = &store});
+  Engine& interp = *engine;
 };
 
 TEST_F(StoreTest, SaveWritesTheTextFormatAndOneEntry) {
@@ -118,17 +114,17 @@ TEST_F(StoreTest, LoadReadsLinesAndTokenizes) {
   WriteFile(docs / "*^&Ap.bas", std::string("FOR I = 1 TO 2\n  print i\nNEXT\n\0", 31));
   store.AddProgramEntry('A', "p.bas", "");
   ASSERT_TRUE(store.LoadProgram(interp, 'A', "P.BAS", true));
-  ASSERT_EQ(interp.commands.Count(), 4);
-  EXPECT_EQ(interp.commands[1].text, "PRINT i");
-  EXPECT_EQ(interp.commands[1].level, 1);
-  EXPECT_EQ(interp.commands[3].text, "");
+  ASSERT_EQ(ProgramLineCount(interp), 4);
+  EXPECT_EQ(ProgramLine(interp, 1), "PRINT i");
+  EXPECT_EQ(ProgramLineLevel(interp, 1), 1);
+  EXPECT_EQ(ProgramLine(interp, 3), "");
   EXPECT_FALSE(store.LoadProgram(interp, 'B', "p.bas", true));  // not listed: program stays
-  EXPECT_EQ(interp.commands.Count(), 4);
+  EXPECT_EQ(ProgramLineCount(interp), 4);
 }
 
 TEST_F(StoreTest, SamplesLoadFromTheResources) {
   ASSERT_TRUE(store.LoadSlot(interp, 2, false));
-  EXPECT_GT(interp.commands.Count(), 5);
+  EXPECT_GT(ProgramLineCount(interp), 5);
   EXPECT_FALSE(DaFileExists("samples/welcome.bas"));
   auto titles = SlotTitles(false);
   ASSERT_GE(titles.size(), 12u);
@@ -137,20 +133,20 @@ TEST_F(StoreTest, SamplesLoadFromTheResources) {
 
 TEST_F(StoreTest, StartShowsSlot100OrElseSample2) {
   LoadStartProgram(interp, store);
-  std::string welcome = interp.commands.Count() ? interp.commands[0].text : "";
+  std::string welcome = ProgramLineCount(interp) ? ProgramLine(interp, 0) : "";
   EXPECT_NE(welcome.find("REM"), std::string::npos);
   Program("PRINT 100");
   store.SaveToSlot(interp, kAutoSaveSlot, kAutoSaveTitle);
   ClearProgram(interp);
   LoadStartProgram(interp, store);
-  EXPECT_EQ(interp.commands[0].text, "PRINT 100");
+  EXPECT_EQ(ProgramLine(interp, 0), "PRINT 100");
 }
 
 TEST_F(StoreTest, MissingProgramFileClearsAndFails) {
   store.AddProgramEntry('A', "gone.bas", "");
   Program("PRINT 1");
   EXPECT_FALSE(store.LoadProgram(interp, 'A', "gone.bas", true));
-  EXPECT_EQ(interp.commands.Count(), 0);
+  EXPECT_EQ(ProgramLineCount(interp), 0);
 }
 
 TEST_F(StoreTest, ConvertLegacyFilesVoidsMissingEntriesOnce) {
@@ -195,10 +191,10 @@ TEST_F(StoreTest, BadProgramFilesLoadSafely) {
     WriteFile(docs / "*^&Abad.bas", data);
     store.AddProgramEntry('A', "bad.bas", "");
     ASSERT_TRUE(store.LoadProgram(interp, 'A', "bad.bas", true));
-    for (const Command& c : interp.commands)
-      EXPECT_LE(c.text.size(), 255u);
+    for (int32_t i = 0; i < ProgramLineCount(interp); ++i)
+      EXPECT_LE(ProgramLine(interp, i).size(), 255u);
   }
-  EXPECT_EQ(interp.commands.Count(), 0);
+  EXPECT_EQ(ProgramLineCount(interp), 0);
   auto lines = SplitProgramLines("a\nb\n\0", 5, false);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2], "");
@@ -342,9 +338,9 @@ TEST_F(StoreTest, ListKeepsTheProgramWhenSlot99CannotBeWritten) {
   Type("LIST \"x\"");
   EXPECT_NE(view.printed.find("ERROR: Invalid file name"), std::string::npos);
   EXPECT_EQ(view.printed.find("PRINT 9"), std::string::npos);
-  ASSERT_GE(interp.commands.Count(), 1);
-  EXPECT_EQ(interp.commands[0].text, "PRINT 1");
-  EXPECT_FALSE(interp.rawLoad);
+  ASSERT_GE(ProgramLineCount(interp), 1);
+  EXPECT_EQ(ProgramLine(interp, 0), "PRINT 1");
+  EXPECT_FALSE(BeginProgramLoad(interp));  // the next load is tokenized again
 }
 
 TEST_F(StoreTest, DataFilesPreferAPlainNameInTheDocuments) {
@@ -373,15 +369,15 @@ TEST_F(StoreTest, ListingsPageAtTheTerminalCapacity) {
   };
   const std::string prompt = "[<< Paused, Touch Screen to Continue >>]\n";
   EXPECT_EQ(count(".bas\n"), 18u);
-  EXPECT_TRUE(interp.paused);
-  interp.paused = false;
+  EXPECT_TRUE(IsPaused(interp));
+  ReleasePause(interp);
   RunSlice(interp);
   EXPECT_EQ(count(".bas\n"), 36u);
-  interp.paused = false;
+  ReleasePause(interp);
   RunSlice(interp);
   EXPECT_EQ(count(".bas\n"), 40u);
   EXPECT_EQ(count(prompt), 2u);
-  EXPECT_FALSE(interp.files.dirPaging);
+  EXPECT_FALSE(IsListing(interp));
 
   view.printed.clear();
   std::string text;
@@ -390,29 +386,20 @@ TEST_F(StoreTest, ListingsPageAtTheTerminalCapacity) {
   Program(text.c_str());
   Type("LIST");
   EXPECT_EQ(count("PRINT "), 16u);
-  interp.paused = false;
+  ReleasePause(interp);
   RunSlice(interp);
   EXPECT_EQ(count("PRINT "), 20u);
   EXPECT_EQ(view.printed.substr(view.printed.size() - 4), "\nOK\n");
 }
 
-TEST_F(StoreTest, SettingsAndAutoSave) {
+TEST_F(StoreTest, SettingsSaveTheProgramAndColours) {
   view.back = {1, 1, 1, 1};
   Program("PRINT 1");
-  SaveCodeAndSettings(interp, store);
+  SaveCodeAndSettings(interp, store, view);
   std::string settings = ReadFile(docs / kSettingsFile);
   EXPECT_NE(settings.find("backColorR = 1.000000\n"), std::string::npos);
   EXPECT_NE(settings.find("textColorB = 1.000000\n"), std::string::npos);
-  EXPECT_TRUE(fs::exists(docs / "*^&A__code_slot_100.bas"));
-  fs::remove(docs / "*^&A__code_slot_100.bas");
-  interp.autosaveTime = 0;
-  AutoSaveTick(interp, store, 1000);  // the first tick only records the time
-  EXPECT_EQ(interp.autosaveTime, 1000);
-  AutoSaveTick(interp, store, 1100);
-  EXPECT_FALSE(fs::exists(docs / "*^&A__code_slot_100.bas"));
-  AutoSaveTick(interp, store, 1121);
-  EXPECT_TRUE(fs::exists(docs / "*^&A__code_slot_100.bas"));
-  EXPECT_EQ(interp.autosaveTime, 1121);
+  EXPECT_EQ(ReadFile(docs / "*^&A__code_slot_100.bas"), std::string("PRINT 1\n\0", 9));
 }
 
 TEST(Paste, OneLineIfsBecomeBlocks) {
@@ -433,25 +420,6 @@ TEST(Paste, OneLineIfsBecomeBlocks) {
     if (text.find("B = 2") != std::string::npos) text += std::string("\0C = 3", 6);
     EXPECT_EQ(PasteCommandTexts(text), c.commands) << c.text;
   }
-}
-
-}  // namespace
-
-namespace {
-
-// A parsed program keeps no spare room: the command list and every token list hold exactly what
-// they need, so a large program costs a few hundred bytes per line, not a thousand.
-TEST(ProgramMemory, ParsedProgramHoldsNoSpareRoom) {
-  Interpreter interp;
-  InitInterpreter(interp);
-  std::string text;
-  for (int i = 0; i < 1000; ++i)
-    text += "PRINT " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
-  ParseTextToCommands(interp, text);
-  ASSERT_EQ(interp.commands.Count(), 1001);
-  EXPECT_EQ(interp.commands.Capacity(), interp.commands.Count());
-  for (const Command& command : interp.commands)
-    EXPECT_EQ(command.tokens.Capacity(), command.tokens.Count());
 }
 
 }  // namespace

@@ -6,34 +6,45 @@
 #include <thread>
 
 #include "devices/sound_sequencer.h"
-#include "interp/engine.h"
+#include "interp/engine_host.h"
 #include "interp/errors.h"
-#include "interp/interpreter.h"
-#include "interp/parser.h"
+#include "interp/shell.h"
 
 namespace {
+
+// Keeps the code of the error a run stopped with.
+struct ErrorShell : Shell {
+  int32_t code = 0;
+  void DisplayCodeError(int32_t c, int32_t) override { code = c; }
+};
 
 struct Machine {
   RecordingPlayer* player = nullptr;
   std::unique_ptr<MusicSequencer> music;
-  Interpreter interp;
+  ErrorShell shell;
+  EnginePtr engine;
+  Engine& interp;
 
-  Machine() {
+  Machine()
+      : music(MakeMusic(player)),
+        engine(CreateEngine({.shell = &shell, .sound = music.get()})),
+        interp(*engine) {}
+
+  static std::unique_ptr<MusicSequencer> MakeMusic(RecordingPlayer*& player) {
     auto recorder = std::make_unique<RecordingPlayer>();
     player = recorder.get();
     auto handOver = std::make_shared<std::unique_ptr<RecordingPlayer>>(std::move(recorder));
-    music = std::make_unique<MusicSequencer>([handOver] { return std::move(*handOver); });
-    interp.sound = music.get();
-    InitInterpreter(interp);
+    return std::make_unique<MusicSequencer>([handOver] { return std::move(*handOver); });
   }
 
   // Runs the program to its end; returns the error code it stopped with.
   int32_t Run(const std::string& program) {
-    ParseTextToCommands(interp, program);
+    SetProgramText(interp, program);
+    shell.code = 0;
     StartRun(interp);
     for (int i = 0; i < 1000 && IsRunning(interp); ++i)
       RunSlice(interp);
-    return interp.errorCode;
+    return shell.code;
   }
 
   bool WaitFor(const std::function<bool()>& done) {

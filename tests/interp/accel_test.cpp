@@ -110,6 +110,9 @@ TEST(DeviceStatements, CalibrateAndLock) {
   f.interp.accelFilter = AccelFilter();
   EXPECT_EQ(f.Run("ACCELCALIBRATE 1"), "ERROR: Syntax Error\n");
   EXPECT_FALSE(f.interp.accelFilter.calibrating);
+  EXPECT_EQ(f.Run("LOCKORIENTATION"), "");  // typed at the console: nothing to hold the lock
+  EXPECT_EQ(f.view.locks, 0);
+  f.interp.nextIndex = 0;  // a program runs
   EXPECT_EQ(f.Run("LOCKORIENTATION"), "");
   EXPECT_EQ(f.Run("LOCKORIENTATION 2"), "ERROR: Syntax Error\n");
   EXPECT_EQ(f.view.locks, 1);

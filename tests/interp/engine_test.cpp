@@ -44,11 +44,11 @@ class RecordingShell : public Shell {
   bool visible = true;
 };
 
-struct Engine : ::testing::Test {
+struct EngineRun : ::testing::Test {
   Interpreter interp;
   ConsoleView view;
   RecordingShell shell;
-  Engine() {
+  EngineRun() {
     view.interp = &interp;
     interp.view = &view;
     interp.shell = &shell;
@@ -76,7 +76,7 @@ struct Engine : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Engine, PrintsRunThirtyTwoToASlice) {
+TEST_F(EngineRun, PrintsRunThirtyTwoToASlice) {
   std::string program;
   for (int i = 0; i < 100; ++i)
     program += "PRINT " + std::to_string(i) + "\n";
@@ -85,7 +85,7 @@ TEST_F(Engine, PrintsRunThirtyTwoToASlice) {
   EXPECT_EQ(Take().substr(0, 6), "0\n1\n2\n");
 }
 
-TEST_F(Engine, AStatementOutsideThePipelineEndsTheSlice) {
+TEST_F(EngineRun, AStatementOutsideThePipelineEndsTheSlice) {
   // The test looks at the command of the step before: the slice ends after the command that
   // follows the DIM.
   Load("DIM A(3)\nPRINT 1\nPRINT 2");
@@ -95,7 +95,7 @@ TEST_F(Engine, AStatementOutsideThePipelineEndsTheSlice) {
   EXPECT_EQ(Take(), "2\nOK\n");
 }
 
-TEST_F(Engine, SkippedLinesCostNoRound) {
+TEST_F(EngineRun, SkippedLinesCostNoRound) {
   std::string program;
   for (int i = 0; i < 200; ++i)
     program += "\nREM x\nL" + std::to_string(i) + ":\n";
@@ -104,7 +104,7 @@ TEST_F(Engine, SkippedLinesCostNoRound) {
   EXPECT_EQ(Take(), "1\nOK\n");
 }
 
-TEST_F(Engine, NothingAdvancesWhileTheOutputIsHidden) {
+TEST_F(EngineRun, NothingAdvancesWhileTheOutputIsHidden) {
   Load("PRINT 1");
   shell.visible = false;
   RunSlice(interp);
@@ -114,7 +114,7 @@ TEST_F(Engine, NothingAdvancesWhileTheOutputIsHidden) {
   EXPECT_EQ(Take(), "1\nOK\n");
 }
 
-TEST_F(Engine, AnEmptyProgramListRunsWithoutOutputUntilBroken) {
+TEST_F(EngineRun, AnEmptyProgramListRunsWithoutOutputUntilBroken) {
   ParseTextToCommands(interp, "PRINT 1");
   ClearProgram(interp);
   StartRun(interp);
@@ -125,7 +125,7 @@ TEST_F(Engine, AnEmptyProgramListRunsWithoutOutputUntilBroken) {
   EXPECT_EQ(shell.breakLine, 0);
 }
 
-TEST_F(Engine, ErrorsStopTheRunAndGoRetriesTheFailedCommand) {
+TEST_F(EngineRun, ErrorsStopTheRunAndGoRetriesTheFailedCommand) {
   Load("A = 1\nPRINT A\nB = C$\nPRINT \"after\"");
   Drive();
   EXPECT_EQ(Take(), "1\nERROR: Types Mismatch\n");
@@ -141,7 +141,7 @@ TEST_F(Engine, ErrorsStopTheRunAndGoRetriesTheFailedCommand) {
   EXPECT_EQ(Take(), "GO\nOK\nERROR: Types Mismatch\n");
 }
 
-TEST_F(Engine, BreakShowsTheInputLineOrTheNextLine) {
+TEST_F(EngineRun, BreakShowsTheInputLineOrTheNextLine) {
   Load("PRINT 1\nINPUT A\nPRINT A");
   Drive();
   EXPECT_TRUE(view.inputing);
@@ -164,7 +164,7 @@ TEST_F(Engine, BreakShowsTheInputLineOrTheNextLine) {
   EXPECT_EQ(shell.breakLine, 2);
 }
 
-TEST_F(Engine, StepRunsOneSliceThenBreaks) {
+TEST_F(EngineRun, StepRunsOneSliceThenBreaks) {
   Load("X = 1\nDIM A(1)\nPRINT X\nDIM B(1)\nPRINT 9\nPRINT 10");
   RunSlice(interp);
   BreakRun(interp);
@@ -179,7 +179,7 @@ TEST_F(Engine, StepRunsOneSliceThenBreaks) {
   EXPECT_EQ(Take(), "STEP\nOK\n");
 }
 
-TEST_F(Engine, StepAndGoAreImmediateOnly) {
+TEST_F(EngineRun, StepAndGoAreImmediateOnly) {
   Load("GO\nSTEP");
   Drive();
   EXPECT_EQ(Take(), "ERROR: Immediate mode only command\n");
@@ -187,7 +187,7 @@ TEST_F(Engine, StepAndGoAreImmediateOnly) {
   EXPECT_EQ(Take(), "GO 1\nERROR: Syntax Error\nOK\n");
 }
 
-TEST_F(Engine, ReturnAtTheConsoleResumesAfterTheGosub) {
+TEST_F(EngineRun, ReturnAtTheConsoleResumesAfterTheGosub) {
   Load("GOSUB Sub\nPRINT \"back\"\nEND\nSub:\nINPUT A\nRETURN");
   Drive();
   BreakRun(interp);
@@ -197,7 +197,7 @@ TEST_F(Engine, ReturnAtTheConsoleResumesAfterTheGosub) {
   EXPECT_EQ(Take(), "RETURN\nOK\nback\nOK\n");
 }
 
-TEST_F(Engine, GotoAtTheConsoleUsesTheLabelsOfTheLastRun) {
+TEST_F(EngineRun, GotoAtTheConsoleUsesTheLabelsOfTheLastRun) {
   Load("X = 5\nEND\nShow:\nPRINT X");
   Drive();
   Take();
@@ -209,7 +209,7 @@ TEST_F(Engine, GotoAtTheConsoleUsesTheLabelsOfTheLastRun) {
   EXPECT_EQ(Take(), "GOTO Other\nERROR: Undefined GOTO label\nOK\n");
 }
 
-TEST_F(Engine, ConsoleLines) {
+TEST_F(EngineRun, ConsoleLines) {
   view.Type("");
   EXPECT_EQ(Take(), "");
   int opened = view.opened;
@@ -225,14 +225,14 @@ TEST_F(Engine, ConsoleLines) {
   EXPECT_EQ(Take(), "PRINT N$; LEN(N$)\na\"b3\nOK\n");
 }
 
-TEST_F(Engine, AnErrorAtTheConsoleAbandonsAnImmediateInput) {
+TEST_F(EngineRun, AnErrorAtTheConsoleAbandonsAnImmediateInput) {
   view.Type("INPUT 5; A");
   EXPECT_EQ(Take(), "INPUT 5; A\nERROR: Types Mismatch\n");
   view.Type("PRINT 2");  // a command again, not an answer
   EXPECT_EQ(Take(), "PRINT 2\n2\nOK\n");
 }
 
-TEST_F(Engine, SliceLogLines) {
+TEST_F(EngineRun, SliceLogLines) {
   FILE* log = tmpfile();
   ASSERT_NE(log, nullptr);
   DaSetLogSink(log);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "interp/engine.h"
 #include "interp/evaluator.h"
 #include "interp/executors.h"
 #include "interp/interpreter.h"
@@ -65,28 +66,10 @@ struct EvalFixture {
     return out;
   }
 
-  // Runs one statement through its executor (assignment unless it starts with DIM or another
-  // statement this fixture knows); returns the error lines.
+  // Runs one statement as the engine does, through the real dispatcher; returns the error lines.
   std::string Run(const std::string& line) {
     Load(line);
-    NextToken(interp);
-    switch (command.id) {
-      case kIdDim:
-        ExecDim(interp);
-        break;
-      case kIdAccelCalibrate:
-        ExecAccelCalibrate(interp);
-        break;
-      case kIdLockOrientation:
-        ExecLockOrientation(interp);
-        break;
-      case kIdFaceRecognizer:
-        ExecFaceRecognizer(interp);
-        break;
-      default:
-        ExecAssign(interp);
-        break;
-    }
+    Dispatch(interp, command);
     return view.printed;
   }
 };

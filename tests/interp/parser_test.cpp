@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "interp/engine.h"
 #include "interp/interpreter.h"
 #include "interp/tokenizer.h"
 
@@ -130,3 +131,22 @@ TEST(Parser, ClearProgramEmptiesTheList) {
   EXPECT_EQ(interp.commands.Count(), 0);
   EXPECT_EQ(interp.current, nullptr);
 }
+
+namespace {
+
+// A parsed program keeps no spare room: the command list and every token list hold exactly what
+// they need, so a large program costs a few hundred bytes per line, not a thousand.
+TEST(ProgramMemory, ParsedProgramHoldsNoSpareRoom) {
+  Interpreter interp;
+  InitInterpreter(interp);
+  std::string text;
+  for (int i = 0; i < 1000; ++i)
+    text += "PRINT " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+  ParseTextToCommands(interp, text);
+  ASSERT_EQ(interp.commands.Count(), 1001);
+  EXPECT_EQ(interp.commands.Capacity(), interp.commands.Count());
+  for (const Command& command : interp.commands)
+    EXPECT_EQ(command.tokens.Capacity(), command.tokens.Count());
+}
+
+}  // namespace

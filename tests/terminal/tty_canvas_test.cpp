@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "dalib/da_image.h"
-#include "interp/interpreter.h"
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
 
@@ -39,9 +38,8 @@ class TtyCanvas : public ::testing::Test {
   }
   DaRect LastRepaint() { return host.repaints.empty() ? DaRect{} : host.repaints.back(); }
 
-  Interpreter interp;
   RepaintHost host;
-  TTYView view{interp, &host, 200, 160};
+  TTYView view{&host, 200, 160};
 };
 
 void ExpectRect(const DaRect& r, float x, float y, float w, float h) {
@@ -126,26 +124,28 @@ TEST_F(TtyCanvas, BadNumbersDrawNothing) {
 }
 
 TEST_F(TtyCanvas, BatchHoldsRepaintsUntilItEnds) {
-  BeginBatch(interp);
+  view.BeginBatch();
   view.DrawPoint(1, 1, 1);
   view.DrawPoint(50, 50, 1);
   EXPECT_TRUE(host.repaints.empty());
   EXPECT_EQ(Rgb(1, 1), "255,255,0");  // the pixels are written at once
-  EndBatch(interp);
+  view.EndBatch();
   ASSERT_EQ(host.repaints.size(), 2u);
   EXPECT_FLOAT_EQ(host.repaints[0].x, 0.5f);
   EXPECT_FLOAT_EQ(host.repaints[1].x, 49.5f);
 }
 
 TEST_F(TtyCanvas, AHugeBatchBecomesOneFullRepaint) {
-  BeginBatch(interp);
+  view.BeginBatch();
   for (int i = 0; i < 5000; ++i)
     view.DrawPoint(static_cast<float>(i % 200), 5, 1);
-  EndBatch(interp);
+  view.EndBatch();
   ASSERT_LT(host.repaints.size(), 1000u);
   ExpectRect(host.repaints[0], 0, 0, 200, 160);
-  EXPECT_FALSE(interp.gfx.batchDrawing);
-  EXPECT_EQ(interp.gfx.pendingRedraws.Count(), 0);
+  EXPECT_FALSE(view.Batching());
+  size_t shown = host.repaints.size();
+  view.EndBatch();  // nothing left to show
+  EXPECT_EQ(host.repaints.size(), shown);
 }
 
 TEST_F(TtyCanvas, FontTableLookups) {
@@ -205,7 +205,7 @@ TEST_F(TtyCanvas, SpriteScaledAndTurnedClockwise) {
 }
 
 TEST_F(TtyCanvas, RetinaDoublesThePixelsNotThePoints) {
-  interp.gfx.displayScale = 2;
+  view.SetDisplayScale(2);
   view.Init();
   view.Redraw();
   EXPECT_EQ(view.LayerWidth(), 400);
@@ -221,7 +221,7 @@ TEST_F(TtyCanvas, TheLayerIsMadeOnFirstUseAndAgainAfterRetina) {
   view.DrawPoint(10, 10, 4);
   EXPECT_EQ(Rgb(10, 10), "255,0,0");
   EXPECT_EQ(Rgb(100, 100), "0,0,255");
-  interp.gfx.displayScale = 2;
+  view.SetDisplayScale(2);
   view.Init();  // RETINA drops the layer: the next drawing makes it again at the new scale
   EXPECT_EQ(view.LayerWidth(), 400);
   view.SetColor(0, 255, 0, 1);

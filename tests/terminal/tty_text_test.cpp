@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "interp/interpreter.h"
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
 
@@ -21,10 +20,27 @@ struct RecordingHost : ViewHost {
   void CloseInputField() override { ++closed; }
 };
 
+// Records what the view reports to its listener.
+struct RecordingListener : ViewListener {
+  bool runs = false, takesTouches = false;
+  std::vector<std::string> committed;
+  int abandoned = 0;
+  int touches[5] = {};
+  void LineCommitted(std::string_view line) override { committed.emplace_back(line); }
+  void InputAbandoned() override { ++abandoned; }
+  void TouchesChanged(int count, int x1, int y1, int x2, int y2) override {
+    int now[5] = {count, x1, y1, x2, y2};
+    std::copy(now, now + 5, touches);
+  }
+  bool ProgramRuns() const override { return runs; }
+  bool ProgramTakesTouches() const override { return takesTouches; }
+};
+
 class TtyText : public ::testing::Test {
  protected:
   void SetUp() override {
     FillDeviceRecord(320, 480, 2, false);
+    view.SetListener(&listener);
     view.SetBannerEnabled(false);
     view.Init();
     view.ClearTTY();
@@ -40,9 +56,9 @@ class TtyText : public ::testing::Test {
       view.Print("line " + std::to_string(i) + "\n");
   }
 
-  Interpreter interp;
   RecordingHost host;
-  TTYView view{interp, &host, 320, 480};
+  RecordingListener listener;
+  TTYView view{&host, 320, 480};
 };
 
 TEST_F(TtyText, PrintSplitsLinesAndEchoesToHost) {
@@ -115,7 +131,7 @@ TEST_F(TtyText, WrappingNeverSplitsACharacter) {
 }
 
 TEST_F(TtyText, ALineHoldsAtMost254Bytes) {
-  TTYView wide(interp, &host, 100000, 480);
+  TTYView wide(&host, 100000, 480);
   wide.Print(std::string(600, 'i'));
   ASSERT_EQ(wide.LineCount(), 3);
   EXPECT_EQ(std::string(wide.Line(0)).size(), 254u);
@@ -169,13 +185,19 @@ TEST_F(TtyText, AReplyGoesOnThePromptLineUnlessItIsLong) {
 }
 
 TEST_F(TtyText, CommittedTextIsCutAtAWholeCharacter) {
-  interp.nextIndex = 0;  // a program runs: committing only closes the field
   view.Input(false);
   std::string typed(253, 'x');
   view.SetFieldText(typed + "\xC3\xA9zz");
   view.AbortInput(true);
   EXPECT_FALSE(view.IsInputing());
   EXPECT_EQ(std::string(view.GetInput()), typed);
+  ASSERT_EQ(listener.committed.size(), 1u);  // reported, cut the same way
+  EXPECT_EQ(listener.committed[0], typed);
+  EXPECT_EQ(listener.abandoned, 0);
+  view.Input(false);
+  view.Tap(10, 4 + view.LineHeight() * 20.0f);  // a tap below the text leaves the field
+  EXPECT_EQ(listener.abandoned, 1);
+  EXPECT_EQ(listener.committed.size(), 1u);
 }
 
 TEST_F(TtyText, TapsOpenAndMoveTheField) {
@@ -190,32 +212,37 @@ TEST_F(TtyText, TapsOpenAndMoveTheField) {
   EXPECT_FALSE(view.IsInputing());
 }
 
-TEST_F(TtyText, TouchesArePublishedInTruncatedPoints) {
-  interp.gfx.displayScale = 2;  // touches stay in points under RETINA
+TEST_F(TtyText, TouchesAreReportedInTruncatedPoints) {
+  view.SetDisplayScale(2);  // touches stay in points under RETINA
+  auto touches = [&] { return std::vector<int>(listener.touches, listener.touches + 5); };
   TouchPoint a{1, 100.7f, 50.2f}, b{2, 30, 40}, c{3, 5, 5};
   view.OnTouchDown(&a, 1);
-  EXPECT_EQ(interp.touchCount, 1);
-  EXPECT_EQ(interp.touchX1, 100);
-  EXPECT_EQ(interp.touchY1, 50);
-  EXPECT_EQ(interp.touchX2, 0);
+  EXPECT_EQ(touches(), (std::vector<int>{1, 100, 50, 0, 0}));
   view.OnTouchDown(&b, 1);
   view.OnTouchDown(&c, 1);  // a third finger changes nothing
-  EXPECT_EQ(interp.touchCount, 2);
-  EXPECT_EQ(interp.touchX2, 30);
+  EXPECT_EQ(touches(), (std::vector<int>{2, 100, 50, 30, 40}));
   view.OnTouchUp(&a, 1);
-  EXPECT_EQ(interp.touchCount, 1);
-  EXPECT_EQ(interp.touchX1, 30);  // the finger that stayed
-  EXPECT_EQ(interp.touchY1, 40);
+  EXPECT_EQ(touches(), (std::vector<int>{1, 30, 40, 0, 0}));  // the finger that stayed
   view.OnTouchUp(&b, 1);
-  EXPECT_EQ(interp.touchCount, 0);
+  EXPECT_EQ(touches()[0], 0);
   view.Input(false);
-  interp.paused = true;
   view.OnTouchDown(&a, 1);  // an open field swallows touches
-  EXPECT_EQ(interp.touchCount, 0);
-  EXPECT_TRUE(interp.paused);
+  EXPECT_EQ(touches()[0], 0);
   view.AbortInput(false);
   view.OnTouchDown(&a, 1);
-  EXPECT_FALSE(interp.paused);  // a touch releases PAUSE
+  EXPECT_EQ(touches()[0], 1);
+}
+
+TEST_F(TtyText, ATouchGoesToTheProgramOrToTheInputLine) {
+  TouchPoint a{1, 10, 10};
+  view.TouchesBegan(&a, 1);  // nothing runs: a tap opens the field
+  EXPECT_TRUE(view.IsInputing());
+  EXPECT_EQ(listener.touches[0], 0);
+  view.AbortInput(false);
+  listener.takesTouches = true;  // a run or a PAUSE takes the finger
+  view.TouchesBegan(&a, 1);
+  EXPECT_FALSE(view.IsInputing());
+  EXPECT_EQ(listener.touches[0], 1);
 }
 
 // A view that lays out its prints only when the fonts are ready or someone looks must end up with
@@ -241,9 +268,8 @@ TEST(TtyDeferred, EndsLikeAnEagerView) {
   };
   FillDeviceRecord(320, 480, 2, false);
   for (const Case& c : cases) {
-    Interpreter eagerInterp, deferredInterp;
     RecordingHost eagerHost, deferredHost;
-    TTYView eager(eagerInterp, &eagerHost, 320, 480), deferred(deferredInterp, &deferredHost, 320, 480);
+    TTYView eager(&eagerHost, 320, 480), deferred(&deferredHost, 320, 480);
     deferred.DeferLayout();
     for (TTYView* view : {&eager, &deferred}) {
       view->SetBannerEnabled(false);

@@ -1,0 +1,193 @@
+// The engine's host surface (engine_host.h) over the interpreter record, and the listener through
+// which the view reports to it.
+#include "interp/engine_host.h"
+
+#include "interp/builtins.h"
+#include "interp/engine.h"
+#include "interp/interpreter.h"
+#include "interp/parser.h"
+#include "interp/statements.h"
+#include "interp/tokenizer.h"
+
+namespace {
+
+// The engine's side of the view: the view tells what happened, this decides what follows.
+class EngineViewListener final : public ViewListener {
+ public:
+  explicit EngineViewListener(Interpreter& interp) : interp_(interp) {}
+  void LineCommitted(std::string_view line) override {
+    // A program's INPUT is completed by the run loop once it sees the field closed; everything
+    // else (an immediate INPUT's answer, a command, a numbered line) is immediate mode.
+    if (!IsRunning(interp_)) ImmediateLine(interp_, line);
+  }
+  void InputAbandoned() override {
+    interp_.immediateInput = false;  // an INPUT typed in immediate mode is abandoned
+  }
+  void TouchesChanged(int count, int x1, int y1, int x2, int y2) override {
+    SetTouches(interp_, count, x1, y1, x2, y2);
+  }
+  bool ProgramRuns() const override { return IsRunning(interp_); }
+  bool ProgramTakesTouches() const override { return IsRunning(interp_) || interp_.paused; }
+
+ private:
+  Interpreter& interp_;
+};
+
+// Tilt fed by the host (SetTilt) for hosts without an AccelSource of their own.
+class FedTilt final : public AccelSource {
+ public:
+  bool Read(float& x, float& y, float& z) override {
+    x = x_, y = y_, z = z_;
+    return true;
+  }
+  void Set(float x, float y, float z) { x_ = x, y_ = y, z_ = z; }
+
+ private:
+  float x_ = 0, y_ = 0, z_ = 0;
+};
+
+}  // namespace
+
+void EngineDeleter::operator()(Engine* engine) const {
+  if (engine->view) engine->view->SetListener(nullptr);
+  delete engine;
+}
+
+EnginePtr CreateEngine(const EngineSeams& seams) {
+  EnginePtr engine(new Interpreter);
+  Interpreter& interp = *engine;
+  interp.view = seams.view;
+  interp.shell = seams.shell;
+  interp.files.host = seams.storage;
+  interp.sound = seams.sound;
+  interp.accel = seams.accel;
+  interp.face = seams.face;
+  interp.peer = seams.peer;
+  InitInterpreter(interp);
+  interp.viewListener = std::make_unique<EngineViewListener>(interp);
+  interp.view->SetListener(interp.viewListener.get());
+  return engine;
+}
+
+void SetProgramText(Engine& engine, std::string_view text) {
+  ParseTextToCommands(engine, text);
+}
+
+std::string GetProgramText(Engine& engine) {
+  return CommandsToText(engine);
+}
+
+int32_t ProgramLineCount(const Engine& engine) {
+  return engine.commands.Count();
+}
+
+const std::string& ProgramLine(const Engine& engine, int32_t index) {
+  return engine.commands[index].text;
+}
+
+int32_t ProgramLineLevel(const Engine& engine, int32_t index) {
+  return engine.commands[index].level;
+}
+
+void CommitLine(Engine& engine, std::string_view text) {
+  if (engine.view->IsInputing())
+    engine.view->CommitInput(text);  // the view reports the line back (LineCommitted)
+  else
+    engine.viewListener->LineCommitted(text);  // a view without an input field
+}
+
+void ReleasePause(Engine& engine) {
+  engine.paused = false;
+}
+
+void SetTouches(Engine& engine, int count, int x1, int y1, int x2, int y2) {
+  engine.touchCount = count;
+  engine.touchX1 = x1, engine.touchY1 = y1;
+  engine.touchX2 = x2, engine.touchY2 = y2;
+  if (count > 0) engine.paused = false;  // a touch releases PAUSE
+}
+
+void SetTilt(Engine& engine, float x, float y, float z) {
+  if (!engine.fedTilt) engine.fedTilt = std::make_unique<FedTilt>();
+  static_cast<FedTilt&>(*engine.fedTilt).Set(x, y, z);
+  engine.accel = engine.fedTilt.get();
+}
+
+bool IsListing(const Engine& engine) {
+  return engine.files.listPaging || engine.files.dirPaging;
+}
+
+bool IsPaused(const Engine& engine) {
+  return engine.paused;
+}
+
+bool IsWaitingForInput(const Engine& engine) {
+  return engine.view->IsInputing();
+}
+
+bool IsAnsweringImmediateInput(const Engine& engine) {
+  return engine.immediateInput;
+}
+
+bool IsSleeping(const Engine& engine) {
+  return engine.sleepUntil != 0 && Now() < engine.sleepUntil;
+}
+
+double SleepUntil(const Engine& engine) {
+  return engine.sleepUntil;
+}
+
+// The host asks these between slices: they read the record directly rather than through
+// IsRunning (engine.cpp), so that the questions cost the host next to nothing.
+bool EngineBusy(const Engine& engine) {
+  return engine.nextIndex != -1 || engine.files.listPaging || engine.files.dirPaging || engine.paused;
+}
+
+bool IsStalled(const Engine& engine) {
+  return engine.nextIndex != -1 && !engine.current;
+}
+
+bool IsWaitingForPeer(const Engine& engine) {
+  return engine.peerWait;
+}
+
+std::vector<std::string> KeywordNames() {
+  std::vector<std::string> names;
+  auto add = [&names](const char* word) {
+    if (word) names.emplace_back(word);
+  };
+#define BRINDLE_KEYWORD_NAME(name, id, word, executor, pipelined) add(word);
+  BRINDLE_STATEMENTS(BRINDLE_KEYWORD_NAME)
+#undef BRINDLE_KEYWORD_NAME
+#define BRINDLE_ALIAS_NAME(name, word) add(word);
+  BRINDLE_STATEMENT_ALIASES(BRINDLE_ALIAS_NAME)
+#undef BRINDLE_ALIAS_NAME
+  return names;
+}
+
+std::vector<std::string> FunctionNames() {
+  std::vector<std::string> names;
+  for (const NameRow* row = kFunctionTable; row->text; ++row)
+    names.emplace_back(row->text);
+  return names;
+}
+
+void SetTrace(Engine& engine, bool on) {
+  engine.trace = on;
+}
+
+bool BeginProgramLoad(Engine& engine) {
+  engine.nextIndex = -1;
+  engine.lastIndex = -1;
+  return engine.rawLoad;
+}
+
+void AddProgramLine(Engine& engine, std::string text) {
+  Command* command = engine.commands.Append();
+  command->text = std::move(text);
+  if (!engine.rawLoad) Tokenize(engine, *command);
+}
+
+void EndProgramLoad(Engine& engine) {
+  Rebuild(engine);  // capitalizes and sets levels; nothing in raw mode
+}

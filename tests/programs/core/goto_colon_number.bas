@@ -1,2 +1,0 @@
-10: PRINT "A"
-GOTO 10

@@ -1,2 +1,0 @@
-L:
-GOTO L extra

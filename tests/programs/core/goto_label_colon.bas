@@ -1,2 +1,0 @@
-Loop:
-GOTO Loop:

@@ -1,2 +1,0 @@
-X = 1
-IF X THEN PRINT 1

@@ -1,2 +1,0 @@
-IF "a" THEN
-ENDIF

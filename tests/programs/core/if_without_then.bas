@@ -1,3 +1,0 @@
-IF 1
-PRINT 2
-ENDIF

@@ -1,3 +1,0 @@
-PRINT "before"
-INPUT A
-PRINT "never"

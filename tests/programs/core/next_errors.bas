@@ -1,3 +1,0 @@
-FOR I = 1 TO 2
-  PRINT I
-NEXT J

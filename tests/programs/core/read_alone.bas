@@ -1,2 +1,0 @@
-DATA 5
-READ

@@ -1,2 +1,0 @@
-DATA 1, X, 3
-READ A, B

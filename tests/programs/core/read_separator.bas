@@ -1,2 +1,0 @@
-DATA 5 6
-READ A

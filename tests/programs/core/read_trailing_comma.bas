@@ -1,2 +1,0 @@
-DATA 1, 2
-READ A,

@@ -1,2 +1,0 @@
-L:
-RESTORE L 5

@@ -1,1 +1,0 @@
-RESTORE Nowhere

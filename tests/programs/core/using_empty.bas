@@ -1,1 +1,0 @@
-PRINT USING ""; 1

@@ -1,2 +1,0 @@
-PRINT 1
-WEND

@@ -1,3 +1,0 @@
-X = 5
-WHILE X < 3
-PRINT X
