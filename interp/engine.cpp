@@ -139,6 +139,7 @@ void StartRun(Interpreter& interp) {
   interp.rawLoad = false;
   interp.files.listPaging = interp.files.dirPaging = false;
   interp.gfx.batchDrawing = false;
+  interp.gfx.readPixelR = interp.gfx.readPixelG = interp.gfx.readPixelB = 0;
   interp.startTime = Now();
   interp.sound->StopAllMusic();
   StopDevices(interp);

@@ -6,11 +6,27 @@
 #include <climits>
 
 #include "dalib/da_file.h"
+#include "dalib/da_image.h"
 #include "dalib/da_log.h"
+#include "interp/interpreter.h"
+#include "terminal/tty_view.h"
 
-void ConsoleStore::CopyToClipboard(Interpreter&, int32_t what) {
-  // The graphics layer has no text form; only the terminal text reaches this clipboard.
-  if (what == 0) clipboard = terminalText ? terminalText() : std::string();
+void ConsoleStore::CopyToClipboard(Interpreter& interp, int32_t what) {
+  auto* view = dynamic_cast<TTYView*>(interp.view);
+  if (what == 0) {
+    clipboard = terminalText ? terminalText() : view ? view->TerminalText() : std::string();
+    clipboardPng.clear();
+    return;
+  }
+  if (!view || !view->LayerWidth()) return;
+  std::string png;
+  if (!DaImageEncodePng(view->Layer(), png)) return;
+  clipboardPng = std::move(png);
+  clipboard.clear();
+}
+
+void ConsoleStore::ResetTerminalColors(Interpreter& interp) {
+  if (auto* view = dynamic_cast<TTYView*>(interp.view)) view->ResetColors();
 }
 
 namespace {
