@@ -5,28 +5,34 @@
 
 #include <climits>
 
+#include "dalib/da_bitmap.h"
 #include "dalib/da_file.h"
 #include "dalib/da_image.h"
 #include "dalib/da_log.h"
 #include "interp/interpreter.h"
-#include "terminal/tty_view.h"
 
 void ConsoleStore::CopyToClipboard(Interpreter& interp, int32_t what) {
-  auto* view = dynamic_cast<TTYView*>(interp.view);
+  View* view = interp.view;
   if (what == 0) {
     clipboard = terminalText ? terminalText() : view ? view->TerminalText() : std::string();
     clipboardPng.clear();
     return;
   }
-  if (!view || !view->LayerWidth()) return;
+  DaBitmap layer;
+  float scale = 1;
   std::string png;
-  if (!DaImageEncodePng(view->Layer(), png)) return;
+  bool ok = view &&
+            view->CreateBitmapSubImage(0, 0, static_cast<float>(view->ScreenWidth()),
+                                       static_cast<float>(view->ScreenHeight()), layer, scale) &&
+            DaImageEncodePng(layer, png);
+  DaBitmapRelease(layer);
+  if (!ok) return;
   clipboardPng = std::move(png);
   clipboard.clear();
 }
 
 void ConsoleStore::ResetTerminalColors(Interpreter& interp) {
-  if (auto* view = dynamic_cast<TTYView*>(interp.view)) view->ResetColors();
+  if (interp.view) interp.view->ResetColors();
 }
 
 namespace {
