@@ -319,11 +319,12 @@ void DataFilesPanel::OnView() {
 void DataFilesPanel::OnDelete() {
   QString name = SelectedName();
   if (name.isEmpty()) return;
-  auto* box =
-      new QMessageBox(QMessageBox::Question, QString::asprintf("Delete \"%s\"?", name.toUtf8().constData()),
-                      QStringLiteral("Please Confirm"), QMessageBox::NoButton, this);
+  // The question is the alert's title; a desktop shows titles in the frame, so it leads the text too.
+  QString title = QString::asprintf("Delete \"%s\"?", name.toUtf8().constData());
+  auto* box = new QMessageBox(QMessageBox::Question, title, title, QMessageBox::NoButton, this);
+  box->setInformativeText(QStringLiteral("Please Confirm"));
   box->setAttribute(Qt::WA_DeleteOnClose);
-  box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+  box->setDefaultButton(box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
   QPushButton* remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
   connect(box, &QMessageBox::finished, this, [this, box, remove, name] {
     if (box->clickedButton() != remove) return;

@@ -44,6 +44,7 @@ SaveLoadPanel::SaveLoadPanel(bool loading, QWidget* parent) : QDialog(parent), l
   layout->addWidget(segments_);
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(scroll_, 1);
   auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -53,7 +54,7 @@ SaveLoadPanel::SaveLoadPanel(bool loading, QWidget* parent) : QDialog(parent), l
     CreateButtons();
     scroll_->verticalScrollBar()->setValue(0);
   });
-  resize(360, 520);
+  resize(420, 520);
   CreateButtons();
 }
 

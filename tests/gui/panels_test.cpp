@@ -222,7 +222,8 @@ class PanelsTest : public QObject {
     QMessageBox* box = Data().Question();
     QVERIFY(box);
     QCOMPARE(box->windowTitle(), QStringLiteral("Delete \"notes\"?"));
-    QCOMPARE(box->text(), QStringLiteral("Please Confirm"));
+    QCOMPARE(box->text(), QStringLiteral("Delete \"notes\"?"));
+    QCOMPARE(box->informativeText(), QStringLiteral("Please Confirm"));
     QPushButton* cancel = nullptr;
     QPushButton* remove = nullptr;
     for (QAbstractButton* b : box->buttons())
