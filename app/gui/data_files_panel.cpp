@@ -239,7 +239,7 @@ void DataFilesPanel::OnPaste() {
   OpenSaveAs(SaveAsPanel::kDataFile);
 }
 
-void DataFilesPanel::OfferScreenshot(const QImage& image) {
+SaveAsPanel* DataFilesPanel::OfferScreenshot(const QImage& image) {
   Setup();
   pending_ = image;
   SaveAsPanel* panel = OpenSaveAs(SaveAsPanel::kScreenshot);
@@ -248,6 +248,7 @@ void DataFilesPanel::OfferScreenshot(const QImage& image) {
     if (error.isEmpty() && onScreenshotSaved) onScreenshotSaved();
     return error;
   };
+  return panel;
 }
 
 void DataFilesPanel::OnImportPicture() {

@@ -71,7 +71,7 @@ class DataFilesPanel : public QWidget {
   QString LastError() const { return lastError_; }
 
   // A screenshot to be named and saved (the Output tab's camera).
-  void OfferScreenshot(const QImage& image);
+  SaveAsPanel* OfferScreenshot(const QImage& image);
   std::function<void()> onScreenshotSaved;
 
  private:

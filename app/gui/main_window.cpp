@@ -55,7 +55,11 @@ MainWindow::MainWindow() {
     if (!engine_.IsRunning()) code_->WriteProgramText();
   };
   output_->onBreak = [this] { OnBreak(); };
-  output_->onSaveScreenshot = [this](const QImage& image) { data_->OfferScreenshot(image); };
+  output_->onSaveScreenshot = [this](const QImage& image) {
+    // The program waits while the screenshot is named.
+    driver_->Hold(true);
+    connect(data_->OfferScreenshot(image), &QDialog::finished, this, [this] { driver_->Hold(false); });
+  };
   data_->onScreenshotSaved = [this] { SelectTab(kDataTab); };
   connect(&output_->View().Field(), &TerminalField::escapePressed, this, &MainWindow::OnBreak);
   code_->onRun = [this] { OnRun(); };

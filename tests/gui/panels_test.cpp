@@ -316,12 +316,14 @@ class PanelsTest : public QObject {
     QImage shot(8, 6, QImage::Format_RGB32);
     shot.fill(Qt::white);
     W().SelectTab(MainWindow::kOutputTab);
-    Data().OfferScreenshot(shot);
+    W().Output().onSaveScreenshot(shot);
+    QVERIFY(W().Driver().IsHeld());
     SaveAsPanel* panel = Data().SaveAs();
     QCOMPARE(panel->Heading().text(), QStringLiteral("Save Screenshot As:"));
     panel->NameField().setText(QStringLiteral("shot.png"));
     panel->Save();
     QCOMPARE(W().Tabs().currentIndex(), int(MainWindow::kDataTab));
+    QVERIFY(!W().Driver().IsHeld());
     QCOMPARE(Data().SelectedName(), QStringLiteral("shot.png"));
     QCOMPARE(QImage::fromData(DataBytes(QStringLiteral("shot.png"))).size(), QSize(8, 6));
   }
@@ -362,6 +364,22 @@ class PanelsTest : public QObject {
     code.OpenLoadPanel(true);
     code.SlotPanel()->Buttons()[6]->click();
     QCOMPARE(code.SaveAs()->NameField().text(), QStringLiteral("Games"));
+    code.SaveAs()->close();
+  }
+
+  void aSlotThatCannotBeWrittenSaysSoAndKeepsThePanel() {
+    CodePanel& code = W().Code();
+    code.Editor().setPlainText(QStringLiteral("PRINT 1\n"));
+    QDir().mkdir(Doc(QStringLiteral("*^&A__code_slot_3.bas")));
+    code.OpenLoadPanel(true);
+    code.SlotPanel()->Buttons()[2]->click();
+    code.SaveAs()->NameField().setText(QStringLiteral("Three"));
+    code.SaveAs()->Save();
+    QVERIFY(code.SaveAs());
+    QCOMPARE(code.SaveAs()->ErrorLabel().text(),
+             QStringLiteral("The program could not be saved in code slot 3."));
+    QCOMPARE(Entry('A', "__code_slot_3.bas"), 0);
+    QCOMPARE(code.Text(), QStringLiteral("PRINT 1\n"));
     code.SaveAs()->close();
   }
 
