@@ -118,6 +118,7 @@ void StartRun(Interpreter& interp) {
   interp.rawLoad = false;
   interp.files.listPaging = interp.files.dirPaging = false;
   interp.view->CancelBatch();
+  interp.gfx.readPixelR = interp.gfx.readPixelG = interp.gfx.readPixelB = 0;
   interp.startTime = Now();
   interp.sound->StopAllMusic();
   StopDevices(interp);

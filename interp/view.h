@@ -3,6 +3,7 @@
 // layer, colours, touches, screen metrics). The terminal library's TTYView is the implementation;
 // the interpreter never reaches past this interface.
 
+#include <string>
 #include <string_view>
 
 struct DaBitmap;
@@ -43,6 +44,7 @@ class View {
   virtual void ClearTTY() = 0;
   virtual int MaxLines() const = 0;
   virtual void SetNeedsDisplay() = 0;
+  virtual std::string TerminalText() const { return {}; }  // the lines joined with line feeds
 
   // Input line
   virtual void Input(bool numeric) = 0;  // open a fresh input field after the text
@@ -63,6 +65,7 @@ class View {
   virtual Rgba TextColor() const = 0;
   virtual Rgba BackColor() const = 0;
   virtual Rgba DrawColor() const = 0;
+  virtual void ResetColors() {}  // the default text and background colours
 
   // Touch, orientation and screen metrics (points)
   virtual void ResetTouches() = 0;

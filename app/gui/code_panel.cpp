@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/gui/engine_link.h"
-#include "app/gui/slot_dialog.h"
+#include "app/gui/save_as_panel.h"
+#include "app/gui/save_load_panel.h"
 #include "app/gui/syntax_colors.h"
 
 namespace {
@@ -210,16 +211,24 @@ void CodePanel::AskToClear() {
 
 void CodePanel::OpenLoadPanel(bool saving) {
   ParseText();
-  SlotDialog dialog(saving, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  if (!saving) {
-    if (engine_.IsRunning()) engine_.EndRun();
-    LoadCode(dialog.Slot(), dialog.UserSlots());
-    return;
-  }
-  if (!engine_.SaveToSlot(dialog.Slot(), dialog.Title().toStdString())) {
-    // The editor keeps its text; only the copy in the slot failed.
-    QMessageBox::warning(this, tr("Error"),
-                         tr("The program could not be saved in slot %1.").arg(dialog.Slot()));
-  }
+  auto* panel = new SaveLoadPanel(!saving, this);
+  slotPanel_ = panel;
+  panel->onChosen = [this, saving](int slot, bool user, const QString& proposed) {
+    if (!saving) {
+      if (engine_.IsRunning()) engine_.EndRun();
+      LoadCode(slot, user);
+      return;
+    }
+    auto* saveAs = new SaveAsPanel(SaveAsPanel::kCodeSlot, proposed, this);
+    saveAsPanel_ = saveAs;
+    saveAs->onSave = [this, slot](const QString& name) {
+      ParseText();
+      // The editor keeps its text; only the copy in the slot failed.
+      if (!engine_.SaveToSlot(slot, name.toStdString()))
+        return tr("The program could not be saved in code slot %1.").arg(slot);
+      return QString();
+    };
+    saveAs->open();
+  };
+  panel->open();
 }

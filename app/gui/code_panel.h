@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 #include <functional>
 
 #include "app/gui/code_editor.h"
+#include "app/gui/save_as_panel.h"
+#include "app/gui/save_load_panel.h"
 
 class EngineLink;
 
@@ -46,6 +49,10 @@ class CodePanel : public QWidget {
   // The slot panel, to load from or save into (Load, Save and Ctrl+S).
   void OpenLoadPanel(bool saving);
 
+  // The slot panel and the name panel after it, while they are open.
+  SaveLoadPanel* SlotPanel() const { return slotPanel_; }
+  SaveAsPanel* SaveAs() const { return saveAsPanel_; }
+
   std::function<void()> onRun, onBreak, onHelp;
 
  private:
@@ -59,4 +66,6 @@ class CodePanel : public QWidget {
   QLineEdit* search_;
   QLabel* status_;
   double parseNotBefore_ = 0;
+  QPointer<SaveLoadPanel> slotPanel_;
+  QPointer<SaveAsPanel> saveAsPanel_;
 };

@@ -22,6 +22,11 @@ void EngineDriver::Kick() {
   timer_.start(0);
 }
 
+void EngineDriver::Hold(bool on) {
+  held_ = on;
+  if (!on) Kick();
+}
+
 void EngineDriver::Tick() {
   if (busy_) {
     DaLog("OOPS");
@@ -32,7 +37,7 @@ void EngineDriver::Tick() {
   burst.start();
   int next = -1;  // ms until the next tick; -1 stops the timer
   for (;;) {
-    if (!Active() || !outputVisible_()) break;
+    if (held_ || !Active() || !outputVisible_()) break;
     if (engine_.IsWaitingForInput() || engine_.IsPaused() || engine_.IsStalled()) break;
     double wake = engine_.SleepUntil();
     if (wake != 0) {

@@ -22,6 +22,9 @@ class EngineDriver : public QObject {
   // Something may let the engine go on (Run, a committed line, a touch, the output shown).
   void Kick();
   bool IsTicking() const { return timer_.isActive(); }
+  // While held (a screenshot being named) the program does not advance.
+  void Hold(bool on);
+  bool IsHeld() const { return held_; }
   int SlicesRun() const { return slices_; }
 
  signals:
@@ -40,6 +43,7 @@ class EngineDriver : public QObject {
   std::function<bool()> outputVisible_;
   QTimer timer_;
   bool busy_ = false;
+  bool held_ = false;
   bool wasActive_ = false;
   int slices_ = 0;
 };

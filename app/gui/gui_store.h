@@ -7,6 +7,7 @@
 
 #include "app/store/program_store.h"
 
+class QWidget;
 class TTYView;
 
 class GuiStore final : public ProgramStore {
@@ -17,7 +18,14 @@ class GuiStore final : public ProgramStore {
   void ResetTerminalColors(Interpreter&) override;
   void CopyToClipboard(Interpreter&, int32_t what) override;
   std::string ClipboardText() override;
+  // EMAIL through the user's mail client, AIRPRINT through the print dialog; what fails is said
+  // on the terminal.
+  bool CanSendMail() override;
+  void SendMail(const std::string& subject, const std::string& body) override;
+  bool CanPrint() override { return true; }
+  void PrintTerminal(Interpreter&) override;
 
   TTYView* view = nullptr;
+  QWidget* window = nullptr;  // the parent of the print dialog
   std::function<void()> programChanged;
 };

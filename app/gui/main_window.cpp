@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/gui/code_panel.h"
+#include "app/gui/data_files_panel.h"
 #include "app/gui/device_screen.h"
 #include "app/gui/help_panel.h"
 #include "app/gui/output_panel.h"
@@ -31,13 +32,13 @@ MainWindow::MainWindow() {
   // The tabs; the output panel publishes the terminal view on the engine's record.
   code_ = new CodePanel(engine_, tabs_);
   output_ = new OutputPanel(engine_, tabs_);
-  auto* data = new QLabel(tr("Data files will be listed here."), tabs_);
-  data->setAlignment(Qt::AlignCenter);
+  data_ = new DataFilesPanel(store_, tabs_);
   tabs_->addTab(code_, tr("Code"));
   tabs_->addTab(output_, tr("Output"));
-  tabs_->addTab(data, tr("Data Files"));
+  tabs_->addTab(data_, tr("Data Files"));
   TTYView& terminal = output_->View().Terminal();
   store_.view = &terminal;
+  store_.window = this;
   store_.programChanged = [this] { code_->WriteProgramText(); };
   engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"));
   driver_ = std::make_unique<EngineDriver>(engine_, [this] { return OutputVisible(); });
@@ -54,6 +55,12 @@ MainWindow::MainWindow() {
     if (!engine_.IsRunning()) code_->WriteProgramText();
   };
   output_->onBreak = [this] { OnBreak(); };
+  output_->onSaveScreenshot = [this](const QImage& image) {
+    // The program waits while the screenshot is named.
+    driver_->Hold(true);
+    connect(data_->OfferScreenshot(image), &QDialog::finished, this, [this] { driver_->Hold(false); });
+  };
+  data_->onScreenshotSaved = [this] { SelectTab(kDataTab); };
   connect(&output_->View().Field(), &TerminalField::escapePressed, this, &MainWindow::OnBreak);
   code_->onRun = [this] { OnRun(); };
   code_->onBreak = [this] { OnBreak(); };
@@ -133,6 +140,8 @@ void MainWindow::TabChanged(int tab) {
   help_->hide();
   if (tab == kCodeTab) {
     code_->WriteProgramText();  // the console may have changed the program
+  } else if (tab == kDataTab) {
+    data_->SelectFile(data_->SelectedName());  // programs may have written data files
   } else if (tab == kOutputTab) {
     output_->View().Terminal().ResetTouches();
     engine_.SetTouches(0, 0, 0, 0, 0);

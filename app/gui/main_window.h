@@ -17,6 +17,7 @@
 class CodePanel;
 class OutputPanel;
 class HelpPanel;
+class DataFilesPanel;
 
 class MainWindow : public QMainWindow, public Shell {
   Q_OBJECT
@@ -30,6 +31,7 @@ class MainWindow : public QMainWindow, public Shell {
   CodePanel& Code() { return *code_; }
   OutputPanel& Output() { return *output_; }
   HelpPanel& Help() { return *help_; }
+  DataFilesPanel& DataFiles() { return *data_; }
   QTabWidget& Tabs() { return *tabs_; }
   EngineLink& Engine() { return engine_; }
   EngineDriver& Driver() { return *driver_; }
@@ -65,6 +67,7 @@ class MainWindow : public QMainWindow, public Shell {
   CodePanel* code_;
   OutputPanel* output_;
   HelpPanel* help_;
+  DataFilesPanel* data_;
   std::unique_ptr<EngineDriver> driver_;
   QPointer<QMessageBox> alert_;
   int currentTab_ = -1;

@@ -5,11 +5,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QTouchEvent>
@@ -365,12 +362,5 @@ void OutputPanel::TakeScreenshot() {
 
 void OutputPanel::OfferScreenshot(const QImage& image) {
   notice_->hide();
-  if (qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) return;
-  QString suggested = QDir(QString::fromStdString(DaFileDocumentsDir())).filePath("Screenshot.png");
-  QString path =
-      QFileDialog::getSaveFileName(this, tr("Save Screenshot As:"), suggested, tr("Pictures (*.png)"));
-  if (path.isEmpty()) return;
-  if (!image.save(path, "PNG")) {
-    QMessageBox::warning(this, tr("Error"), tr("The screenshot could not be saved to %1.").arg(path));
-  }
+  if (onSaveScreenshot) onSaveScreenshot(image);
 }

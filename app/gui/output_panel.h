@@ -109,6 +109,8 @@ class OutputPanel : public QWidget {
   QToolBar& ToolBar() { return *toolBar_; }
   // The Break button's action (set by the window, which owns the run).
   std::function<void()> onBreak;
+  // A screenshot is on the clipboard: offer to save it as a data file.
+  std::function<void(const QImage&)> onSaveScreenshot;
 
  private:
   void TakeScreenshot();

@@ -5,12 +5,34 @@
 
 #include <climits>
 
+#include "dalib/da_bitmap.h"
 #include "dalib/da_file.h"
+#include "dalib/da_image.h"
 #include "dalib/da_log.h"
+#include "interp/interpreter.h"
 
-void ConsoleStore::CopyToClipboard(Interpreter&, int32_t what) {
-  // The graphics layer has no text form; only the terminal text reaches this clipboard.
-  if (what == 0) clipboard = terminalText ? terminalText() : std::string();
+void ConsoleStore::CopyToClipboard(Interpreter& interp, int32_t what) {
+  View* view = interp.view;
+  if (what == 0) {
+    clipboard = terminalText ? terminalText() : view ? view->TerminalText() : std::string();
+    clipboardPng.clear();
+    return;
+  }
+  DaBitmap layer;
+  float scale = 1;
+  std::string png;
+  bool ok = view &&
+            view->CreateBitmapSubImage(0, 0, static_cast<float>(view->ScreenWidth()),
+                                       static_cast<float>(view->ScreenHeight()), layer, scale) &&
+            DaImageEncodePng(layer, png);
+  DaBitmapRelease(layer);
+  if (!ok) return;
+  clipboardPng = std::move(png);
+  clipboard.clear();
+}
+
+void ConsoleStore::ResetTerminalColors(Interpreter& interp) {
+  if (interp.view) interp.view->ResetColors();
 }
 
 namespace {
