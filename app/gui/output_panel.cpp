@@ -250,11 +250,15 @@ void OutputView::keyPressEvent(QKeyEvent* event) {
     if (onEngineMayGo) onEngineMayGo();
     return;
   }
-  // Typing belongs to the open field, wherever the focus was left.
-  // (A key the field passed up to its parent has been there already.)
-  if (field_->isVisible() && !field_->hasFocus()) {
+  // Typing belongs to the open field, wherever the focus was left. The field passes some keys
+  // up to its parent (Return, always): one that comes back, or that finds the focus refused (an
+  // inactive window), has been there already.
+  if (field_->isVisible() && !field_->hasFocus() && !forwardingKey_) {
     field_->setFocus();
+    forwardingKey_ = true;
     QCoreApplication::sendEvent(field_, event);
+    forwardingKey_ = false;
+    event->accept();
     return;
   }
   QWidget::keyPressEvent(event);

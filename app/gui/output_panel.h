@@ -98,6 +98,7 @@ class OutputView : public QWidget, public ViewHost {
   QRegion dirty_;
   bool mouseDown_ = false;
   int fieldsOpened_ = 0;
+  bool forwardingKey_ = false;  // a key on its way to the field (it may come back up ignored)
   long framesPainted_ = 0;
 };
 

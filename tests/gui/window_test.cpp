@@ -473,6 +473,21 @@ class WindowTest : public QObject {
     QVERIFY(WaitForTerminal("GONE ON"));
   }
 
+  // A key the view hands to the field must not bounce between them when the field cannot take
+  // the focus (another window is active): the field passes Return up to its parent.
+  void aKeyForTheFieldOfAnInactiveWindowDoesNotBounce() {
+    W().SelectTab(MainWindow::kOutputTab);
+    QVERIFY(QTest::qWaitFor([this] { return View().Field().isVisible(); }, 2000));
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitFor([this] { return !window_->isActiveWindow(); }, 2000));
+    QVERIFY(!View().Field().hasFocus());
+    QTest::keyClick(&View(), Qt::Key_Return);
+    QTest::keyClick(&View(), Qt::Key_A);
+    QApplication::setActiveWindow(window_.get());
+  }
+
   void editorSurvivesARestart() {
     W().SelectTab(MainWindow::kCodeTab);
     Editor().setPlainText("PRINT 42\n");
