@@ -405,6 +405,9 @@ int RunFile(const CliOptions& options) {
   auto session = std::make_unique<Session>(options, options.file, true);
   if (isatty(1)) session->flushEvery = 0;
   if (OnTerminal()) {
+    // The library loads when the first line is wanted, but the terminal is held from the start:
+    // a reply typed as soon as its prompt shows is echoed once, by the editor.
+    HoldTerminal();
     session->stdinLines.wantsEditor = true;
     session->view.Host().TrackOpenLine();
   }
