@@ -58,8 +58,9 @@ volatile bool g_terminalHeld = false;
 
 // From the first line on, the terminal never echoes nor gathers lines by itself: keys typed while
 // a program runs wait, unshown, for the next line the editor reads, and keys typed while the
-// editor starts or ends a line cannot be shown twice, edited by the terminal or have Ctrl-D turn
-// into an end of input the editor never sees. Ctrl-C still breaks.
+// editor starts or ends a line are neither shown twice nor edited by the terminal, and a Ctrl-D
+// is not lost (a terminal gathering lines keeps it as a line end that reaches the editor as a
+// NUL). Ctrl-C still breaks.
 void HoldTerminal() {
   if (g_terminalHeld || tcgetattr(0, &g_savedTerminal) != 0) return;
   g_heldTerminal = g_savedTerminal;
