@@ -56,6 +56,17 @@ void OnBreakNotTaken(int) {
   _exit(2);
 }
 
+// Ended from outside, the process first gives a held terminal back its echo, then ends by the
+// same signal.
+void OnTerminate(int signal) {
+  ReleaseTerminal();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  raise(signal);
+}
+
 void StopBreakTimer() {
   itimerval off{};
   setitimer(ITIMER_REAL, &off, nullptr);
@@ -83,6 +94,10 @@ void InstallBreakHandler() {
   timeout.sa_handler = OnBreakNotTaken;
   sigemptyset(&timeout.sa_mask);
   sigaction(SIGALRM, &timeout, nullptr);
+  struct sigaction terminate {};
+  terminate.sa_handler = OnTerminate;
+  sigemptyset(&terminate.sa_mask);
+  sigaction(SIGTERM, &terminate, nullptr);
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
