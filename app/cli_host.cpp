@@ -56,6 +56,17 @@ void OnBreakNotTaken(int) {
   _exit(2);
 }
 
+// Ended from outside, the process first gives a held terminal back its echo, then ends by the
+// same signal.
+void OnTerminate(int signal) {
+  ReleaseTerminal();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  raise(signal);
+}
+
 void StopBreakTimer() {
   itimerval off{};
   setitimer(ITIMER_REAL, &off, nullptr);
@@ -83,6 +94,10 @@ void InstallBreakHandler() {
   timeout.sa_handler = OnBreakNotTaken;
   sigemptyset(&timeout.sa_mask);
   sigaction(SIGALRM, &timeout, nullptr);
+  struct sigaction terminate {};
+  terminate.sa_handler = OnTerminate;
+  sigemptyset(&terminate.sa_mask);
+  sigaction(SIGTERM, &terminate, nullptr);
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
@@ -405,6 +420,9 @@ int RunFile(const CliOptions& options) {
   auto session = std::make_unique<Session>(options, options.file, true);
   if (isatty(1)) session->flushEvery = 0;
   if (OnTerminal()) {
+    // The library loads when the first line is wanted, but the terminal is held from the start:
+    // a reply typed as soon as its prompt shows is echoed once, by the editor.
+    HoldTerminal();
     session->stdinLines.wantsEditor = true;
     session->view.Host().TrackOpenLine();
   }

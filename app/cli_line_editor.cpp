@@ -22,6 +22,8 @@ struct EditLibrary {
   int (*writeHistory)(const char*);
   void (*stifleHistory)(int);
   int (*variableBind)(const char*, const char*);
+  void (*prepTerminal)(int);
+  int (*setEchoing)(int);
 };
 
 EditLibrary g_lib;
@@ -52,10 +54,15 @@ termios g_savedTerminal;
 termios g_heldTerminal;
 volatile bool g_terminalHeld = false;
 
-// Between lines the terminal neither echoes nor gathers lines: keys typed while a program runs
-// wait, unshown, for the next line the editor reads. Ctrl-C still breaks.
+}  // namespace
+
+// From the first line on, the terminal never echoes nor gathers lines by itself: keys typed while
+// a program runs wait, unshown, for the next line the editor reads, and keys typed while the
+// editor starts or ends a line are neither shown twice nor edited by the terminal, and a Ctrl-D
+// is not lost (a terminal gathering lines keeps it as a line end that reaches the editor as a
+// NUL). Ctrl-C still breaks.
 void HoldTerminal() {
-  if (tcgetattr(0, &g_savedTerminal) != 0) return;
+  if (g_terminalHeld || tcgetattr(0, &g_savedTerminal) != 0) return;
   g_heldTerminal = g_savedTerminal;
   g_heldTerminal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   g_heldTerminal.c_cc[VMIN] = 1;
@@ -63,10 +70,13 @@ void HoldTerminal() {
   if (tcsetattr(0, TCSANOW, &g_heldTerminal) == 0) g_terminalHeld = true;
 }
 
-// The editor takes the terminal as the user had it (it echoes only when the terminal did) and
-// gives it back that way when the line ends.
-void LendTerminal() {
-  if (g_terminalHeld) tcsetattr(0, TCSANOW, &g_savedTerminal);
+namespace {
+
+// The editor sets up its own mode from the held one (and goes back to it when the line ends), but
+// echoes the typed text as the user's terminal did.
+void PrepareEditing(int metaFlag) {
+  g_lib.prepTerminal(metaFlag);
+  if (g_terminalHeld) g_lib.setEchoing((g_savedTerminal.c_lflag & ECHO) != 0);
 }
 
 void HoldAgain() {
@@ -85,6 +95,7 @@ LineEditor* LineEditor::Open(const std::string& history) {
     void* library = dlopen("libreadline.so.8", RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
     int* catchSignals = nullptr;
+    void (**prepHook)(int) = nullptr;
     bool ok = Bind(library, "rl_callback_handler_install", g_lib.handlerInstall) &&
               Bind(library, "rl_callback_read_char", g_lib.readChar) &&
               Bind(library, "rl_callback_handler_remove", g_lib.handlerRemove) &&
@@ -96,14 +107,19 @@ LineEditor* LineEditor::Open(const std::string& history) {
               Bind(library, "read_history", g_lib.readHistory) &&
               Bind(library, "write_history", g_lib.writeHistory) &&
               Bind(library, "stifle_history", g_lib.stifleHistory) &&
-              Bind(library, "rl_variable_bind", g_lib.variableBind);
+              Bind(library, "rl_variable_bind", g_lib.variableBind) &&
+              Bind(library, "rl_prep_terminal", g_lib.prepTerminal) &&
+              Bind(library, "rl_tty_set_echoing", g_lib.setEchoing) &&
+              Bind(library, "rl_prep_term_function", prepHook);
     if (!ok) return nullptr;
     *catchSignals = 0;  // Ctrl-C is the console's break: its own handler sees it
+    *prepHook = PrepareEditing;
     // Pasted program lines are entered one by one, as if typed.
     g_lib.variableBind("enable-bracketed-paste", "off");
     HoldTerminal();
     return new LineEditor;
   }();
+  if (!editor) ReleaseTerminal();  // no editor: the terminal edits and echoes lines itself
   if (editor && editor->history_.empty() && !history.empty()) {
     editor->history_ = history;
     g_lib.stifleHistory(kHistoryLines);
@@ -119,7 +135,6 @@ void LineEditor::Begin(const std::string& prompt) {
   fflush(stdout);
   g_done = false;
   editing_ = true;
-  LendTerminal();
   g_lib.handlerInstall(prompt.c_str(), OnLine);
   fflush(stdout);
 }

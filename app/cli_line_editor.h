@@ -5,6 +5,9 @@
 
 #include <string>
 
+// Keys typed from now on wait, unshown, for the editor (which echoes them once): call before the
+// first prompt that the editor answers is shown. Open does it too.
+void HoldTerminal();
 // Gives the terminal back as it was before the editor was opened; safe in a signal handler.
 void ReleaseTerminal();
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The console as a person meets it on a terminal: started on a pseudo-terminal, it greets, edits
-typed lines (arrow keys, history), shows each typed line once, answers INPUT on the prompt's line,
-reports a failed run's line on stderr, keeps its history in the documents directory and leaves on
-Ctrl-D. Usage: console_pty.py BRINDLE"""
+typed lines (arrow keys, history), shows each typed line once (typed ahead too), answers INPUT on
+the prompt's line, reports a failed run's line on stderr, keeps its history in the documents
+directory and leaves on Ctrl-D. Every wait has a limit: a step that gets no answer is reported by
+name and the console is killed. Usage: console_pty.py BRINDLE"""
 import os
 import pty
 import select
+import signal
 import sys
 import tempfile
 import termios
@@ -13,6 +15,7 @@ import time
 
 BRINDLE = sys.argv[1]
 failures = []
+WAIT = 10.0  # seconds a step may take, however loaded the machine
 
 
 def check(condition, what, seen=b""):
@@ -28,29 +31,58 @@ class Console:
             os.execv(BRINDLE, [BRINDLE, command, *args, "--documents", docs, "--seed", "1",
                                "--no-sound"])
         self.seen = b""
+        self.closed = False
+        self.status = None
 
-    def until(self, wanted, timeout=10.0):
-        """Reads until wanted has appeared after what was read before; returns the new bytes."""
+    def read_some(self, timeout):
+        """Adds what the console wrote within timeout to seen; False once the terminal is closed."""
+        if self.closed:
+            return False
+        if select.select([self.fd], [], [], timeout)[0]:
+            try:
+                chunk = os.read(self.fd, 4096)
+            except OSError:  # EIO: the console has gone
+                chunk = b""
+            if not chunk:
+                self.closed = True
+                return False
+            self.seen += chunk
+        return True
+
+    def until(self, wanted, step):
+        """Reads until wanted has appeared after what was read before; returns the new bytes.
+        A step that does not show it in time (or the console's end) is a failure of its own."""
         start = len(self.seen)
-        end = time.monotonic() + timeout
+        end = time.monotonic() + WAIT
         while wanted not in self.seen[start:] and time.monotonic() < end:
-            ready, _, _ = select.select([self.fd], [], [], 0.05)
-            if ready:
-                try:
-                    chunk = os.read(self.fd, 4096)
-                except OSError:
-                    break
-                if not chunk:
-                    break
-                self.seen += chunk
+            if not self.read_some(0.05):
+                break
+        if wanted not in self.seen[start:]:
+            check(False, "%s: no %r within %g s" % (step, wanted, WAIT), self.seen[start:])
         return self.seen[start:]
 
     def type(self, keys):
         os.write(self.fd, keys)
 
-    def finish(self):
-        _, status = os.waitpid(self.pid, 0)
-        return os.waitstatus_to_exitcode(status)
+    def finish(self, step):
+        """Reads to the end and returns the exit status; a console still there after WAIT is
+        killed and the step reported as hung."""
+        start = len(self.seen)
+        end = time.monotonic() + WAIT
+        while self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+            elif time.monotonic() >= end:
+                os.kill(self.pid, signal.SIGKILL)
+                os.waitpid(self.pid, 0)
+                self.status = -signal.SIGKILL
+                check(False, "%s: hung, killed after %g s" % (step, WAIT), self.seen[start:])
+            elif not self.read_some(0.05):
+                time.sleep(0.01)  # the terminal is closed: only the exit is left to see
+        while self.read_some(0):  # output written just before the end
+            pass
+        return self.status
 
 
 LEFT, UP = b"\x1b[D", b"\x1b[A"
@@ -61,50 +93,54 @@ with tempfile.TemporaryDirectory() as docs:
         f.write('INPUT "Name"; N$\nPRINT "Hi "; N$\nGOTO nowhere\n')
 
     console = Console(docs, program)
-    banner = console.until(b"OK\r\n")
+    banner = console.until(b"OK\r\n", "the banner")
     check(banner.startswith(b"Welcome to Larkspur Brindle! ") and banner.endswith(b"\r\nOK\r\n"),
           "the banner's first line, then OK", banner)
 
     # "PRINT 24", Left, "*": the editor makes it PRINT 2*4. The line shows once (the editor's
     # own drawing of it): Brindle does not print it again.
     console.type(b"PRINT 24" + LEFT + b"*\r")
-    reply = console.until(b"OK\r\n")
+    reply = console.until(b"OK\r\n", "an edited line")
     check(reply.endswith(b"\r\n8\r\nOK\r\n"), "an arrow-key edit gives PRINT 2*4 = 8", reply)
     check(b"PRINT 2*4\r\n" not in reply, "the typed line is not echoed a second time", reply)
 
     # Up brings the last line back.
     console.type(UP + b"\r")
-    reply = console.until(b"OK\r\n")
+    reply = console.until(b"OK\r\n", "Up")
     check(reply.endswith(b"\r\n8\r\nOK\r\n"), "Up and Return run the last line again", reply)
 
     # The loaded program: the reply goes on the prompt's line, shown once; the error's line
     # goes to stderr as well.
     console.type(b"RUN\r")
-    prompt = console.until(b"Name? ")
-    check(b"Name? " in prompt, "INPUT's prompt", prompt)
+    console.until(b"Name? ", "INPUT's prompt")
     console.type(b"Bob\r")
-    reply = console.until(b"label")
+    reply = console.until(b"3: Undefined GOTO label\r\n", "the reply to INPUT")
     check(b"Hi Bob\r\n" in reply, "the program got the reply", reply)
     check(reply.count(b"Bob") == 2, "the reply shows once (then in Hi Bob)", reply)
-    rest = console.until(b"3: Undefined GOTO label\r\n")
-    check((reply + rest).count(b"ERROR: Undefined GOTO label") == 1 and
-          b"3: Undefined GOTO label\r\n" in reply + rest,
-          "a failed run reports LINE: MESSAGE on stderr too", reply + rest)
+    check(reply.count(b"ERROR: Undefined GOTO label") == 1,
+          "a failed run reports LINE: MESSAGE on stderr too", reply)
 
-    # Ctrl-C at the prompt breaks, and the console goes on.
+    # Typed ahead, before the program even starts: the reply waits for INPUT, and shows once.
+    console.type(b"RUN\rBob\r")
+    reply = console.until(b"3: Undefined GOTO label\r\n", "a reply typed ahead")
+    check(b"Hi Bob\r\n" in reply and reply.count(b"Bob") == 2,
+          "a reply typed ahead goes to INPUT and shows once", reply)
+
+    # Ctrl-C at the prompt (once the editor holds the typed "PRI") breaks, and the console goes
+    # on with an empty line.
     console.type(b"PRI")
-    time.sleep(0.2)
-    os.kill(console.pid, 2)
-    reply = console.until(b"BREAK\r\n")
-    check(b"BREAK\r\n" in reply, "Ctrl-C at the prompt", reply)
+    console.until(b"PRI", "typing before a break")
+    os.kill(console.pid, signal.SIGINT)
+    console.until(b"BREAK\r\n", "Ctrl-C at the prompt")
     console.type(b"PRINT 7\r")
-    reply = console.until(b"OK\r\n")
-    check(reply.endswith(b"7\r\nOK\r\n"), "the console goes on after a break", reply)
+    reply = console.until(b"OK\r\n", "the line after a break")
+    check(reply.endswith(b"\r\n7\r\nOK\r\n") and b"PRIPRINT" not in reply,
+          "the console goes on after a break", reply)
 
     console.type(b"\x04")
-    console.until(b"never", timeout=2.0)
-    check(console.finish() == 0, "Ctrl-D leaves with status 0")
+    check(console.finish("Ctrl-D") == 0, "Ctrl-D leaves with status 0")
     check(termios.tcgetattr(console.fd)[3] & termios.ECHO, "the terminal echoes again afterwards")
+    os.close(console.fd)
 
     history = os.path.join(docs, "console_history")
     text = open(history, "rb").read() if os.path.exists(history) else b""
@@ -112,26 +148,35 @@ with tempfile.TemporaryDirectory() as docs:
     check(b"PRINT 2*4" in text and b"PRINT 7" in text, "history kept in the documents directory",
           text)
 
-    # The next session starts with that history: Up gives the last command of the last one.
+    # The next session starts with that history: Up gives the last command of the last one. The
+    # Ctrl-D typed with it ends the session once that line has run.
     console = Console(docs)
-    console.until(b"OK\r\n")
-    console.type(UP + b"\r")
-    reply = console.until(b"OK\r\n")
-    check(reply.endswith(b"7\r\nOK\r\n"), "history is read at start", reply)
-    console.type(b"\x04")
-    console.until(b"never", timeout=2.0)
-    console.finish()
+    console.until(b"OK\r\n", "the banner of the next session")
+    console.type(UP + b"\r\x04")
+    status = console.finish("Ctrl-D typed ahead")
+    check(status == 0 and b"\r\n7\r\nOK\r\n" in console.seen, "history is read at start",
+          console.seen)
+    os.close(console.fd)
 
     # `run` edits an INPUT reply the same way: shown once, on the prompt's line.
     with open(program, "w") as f:
         f.write('INPUT "Age"; A\nPRINT A + 1\n')
     run = Console(docs, program, command="run")
-    run.until(b"Age? ")
+    run.until(b"Age? ", "run: INPUT's prompt")
     run.type(b"4" + LEFT + b"1\r")
-    reply = run.until(b"OK\r\n")
+    reply = run.until(b"OK\r\n", "run: the reply to INPUT")
     check(reply.endswith(b"\r\n15\r\nOK\r\n") and reply.count(b"14") == 1,
           "run: an edited INPUT reply (14) shows once", reply)
-    check(run.finish() == 0, "run ends with status 0")
+    check(run.finish("run: the end") == 0, "run ends with status 0")
+    os.close(run.fd)
+
+    # Ended from outside while it holds the terminal, the console gives the echo back.
+    console = Console(docs)
+    console.until(b"OK\r\n", "the banner before SIGTERM")
+    os.kill(console.pid, signal.SIGTERM)
+    check(console.finish("SIGTERM") == -signal.SIGTERM, "SIGTERM ends the console")
+    check(termios.tcgetattr(console.fd)[3] & termios.ECHO, "the terminal echoes after SIGTERM")
+    os.close(console.fd)
 
 print("%d failed" % len(failures) if failures else "all passed")
 sys.exit(1 if failures else 0)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Output stays live and waits do not spin: printed text reaches a terminal and a pipe while the
 program still runs; Ctrl-C ends a run whose output nobody reads; waiting for a line, a touch or a
-listing page takes no CPU. Usage: live_output.py BRINDLE"""
+listing page takes no CPU. No wait is without a limit: a run that does not end in time is killed
+and reported. Usage: live_output.py BRINDLE"""
 import os
 import pty
 import select
@@ -19,6 +20,24 @@ def check(condition, what):
     if not condition:
         failures.append(what)
         print("FAIL:", what)
+
+
+def reap(child, what, limit=10.0):
+    """Waits for child's end (a process or a pid); one still there after limit seconds is killed
+    and reported."""
+    popen = isinstance(child, subprocess.Popen)
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        if (child.poll() is not None) if popen else os.waitpid(child, os.WNOHANG)[0]:
+            return
+        time.sleep(0.02)
+    check(False, "%s: hung, killed after %g s" % (what, limit))
+    if popen:
+        child.kill()
+        child.wait()
+    else:
+        os.kill(child, signal.SIGKILL)
+        os.waitpid(child, 0)
 
 
 # Prints a line, then stays busy for two seconds without printing.
@@ -52,7 +71,7 @@ with tempfile.TemporaryDirectory() as docs:
     if pid == 0:
         os.execv(BRINDLE, args)
     delay, ended = first_line_delay(fd, start)
-    os.waitpid(pid, 0)
+    reap(pid, "a run on a terminal")
     os.close(fd)
     check(delay < 1.0 and not ended, "a terminal sees the first line at once (%.2f s)" % delay)
 
@@ -60,7 +79,8 @@ with tempfile.TemporaryDirectory() as docs:
     start = time.monotonic()
     run = subprocess.Popen(args, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
     delay, ended = first_line_delay(run.stdout.fileno(), start)
-    run.wait()
+    reap(run, "a run into a pipe")
+    run.stdout.close()
     check(delay < 1.7 and not ended, "a pipe sees the first line within a second (%.2f s)" % delay)
 
     # A run printing into a pipe nobody reads blocks on it; Ctrl-C still ends it, status 2.
@@ -76,7 +96,7 @@ with tempfile.TemporaryDirectory() as docs:
         status = run.wait(timeout=5)
     except subprocess.TimeoutExpired:
         run.kill()
-        status = run.wait()
+        status = run.wait(timeout=5)
     took = time.monotonic() - start
     run.stdout.close()
     check(status == 2 and took < 1.5,
@@ -104,7 +124,7 @@ with tempfile.TemporaryDirectory() as docs:
             fields = f.read().rsplit(")", 1)[1].split()
         cpu = (int(fields[11]) + int(fields[12]) - cpu_before) / os.sysconf("SC_CLK_TCK")
         console.stdin.close()  # end of input: the console ends
-        console.wait(timeout=10)
+        reap(console, "end of input while waiting in %s" % name)
         check(cpu < 0.2, "waiting in %s takes no CPU (%.2f s in 1 s)" % (name, cpu))
 
 print("%d failed" % len(failures) if failures else "all passed")
