@@ -65,12 +65,12 @@ void Circles(cairo_t* cr) {
 
 void Texts(cairo_t* cr) {
   cairo_set_source_rgba(cr, 1, 1, 0, 1);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* font = pango_font_description_from_string("Sans");
   pango_font_description_set_absolute_size(font, 20 * PANGO_SCALE);
   pango_layout_set_font_description(layout, font);
   for (int i = 1; i <= 5000; ++i) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     pango_layout_set_text(layout, "Brindle draws text", -1);
     cairo_move_to(cr, i % 600, i % 1000);
     pango_cairo_show_layout(cr, layout);
@@ -79,6 +79,7 @@ void Texts(cairo_t* cr) {
     cairo_move_to(cr, i % 500, i % 900);
     pango_cairo_show_layout(cr, layout);
   }
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   pango_font_description_free(font);
   g_object_unref(layout);
 }
@@ -94,14 +95,19 @@ void Sprites(cairo_t* cr) {
   auto draw = [&](double x, double y, double scale, double angle) {
     double w = std::trunc(32 * scale), h = w;
     cairo_save(cr);
-    cairo_translate(cr, x + w / 2, y + h / 2);
-    cairo_rotate(cr, angle * kTwoPi / 360);
-    cairo_translate(cr, -w / 2, -h / 2);
+    if (angle != 0) {
+      cairo_translate(cr, x + w / 2, y + h / 2);
+      cairo_rotate(cr, angle * kTwoPi / 360);
+      cairo_translate(cr, -(x + w / 2), -(y + h / 2));
+    }
+    cairo_translate(cr, x, y);
     cairo_scale(cr, w / 32, h / 32);
     cairo_set_source_surface(cr, sprite, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), angle == 0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_rectangle(cr, 0, 0, 32, 32);
     cairo_fill(cr);
     cairo_restore(cr);
+    if (angle == 0) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   };
   for (int i = 1; i <= 10000; ++i) {
     draw(i % 700, i % 1000, 1, 0);
@@ -120,7 +126,7 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   cairo_t* cr = cairo_create(layer);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  // A fresh layer draws smoothed; text and sprites leave it unsmoothed (as the view's layer does).
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   cairo_paint(cr);
   std::string w = argv[1];
