@@ -6,6 +6,9 @@
 # the shared bench folder beside the repository, ../shared/bench, or PEERS_DIR (see run-peers.sh
 # there for the packages it needs).
 #
+# Side by side with Lua 5.4: bench/lua.sh; drawing against cairo itself: bench/graphics/run.sh;
+# where the time goes: bench/PROFILE.md.
+#
 # Usage: bench/run.sh [BUILD_DIR]   (default: build)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -22,8 +22,10 @@ three-channel melodies, touches, tilt, camera faces, data files and a link to
 a second machine. The same engine runs headless from the command line.")
 # The terminal's typewriter face and the stand-ins of the font table are drawn through
 # fontconfig, which no linker sees; the rounded, marker and calligraphic faces only some programs use.
+# The command line opens pango and cairo on first use (dlopen), which no linker sees either.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-gnutypewriter, fonts-liberation2 | fonts-liberation, fonts-dejavu-core, fontconfig")
+    "fonts-gnutypewriter, fonts-liberation2 | fonts-liberation, fonts-dejavu-core, fontconfig, \
+libpangocairo-1.0-0, libpangoft2-1.0-0, libpango-1.0-0, libcairo2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-quicksand, fonts-comic-neue, fonts-urw-base35, libopenal1, libsndfile1, opencv-data")
 include(CPack)

@@ -1,6 +1,6 @@
 #include "dalib/da_bitmap.h"
 
-#include <cairo.h>
+#include "dalib/da_gfx_libs.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "dalib/da_image.h"
 
-#include <cairo.h>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <unistd.h>
+#include "dalib/da_gfx_libs.h"
 
 #include <csetjmp>
 #include <cstdio>

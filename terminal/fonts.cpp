@@ -1,7 +1,5 @@
 #include "terminal/fonts.h"
 
-#include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 #include <pthread.h>
 #include <strings.h>
 #include <sys/mman.h>
@@ -17,6 +15,7 @@
 #include <unordered_set>
 
 #include "dalib/da_error.h"
+#include "dalib/da_gfx_libs.h"
 
 namespace {
 
@@ -151,6 +150,7 @@ TextFont::~TextFont() {
 void TextFont::Reset() {
   if (description_) pango_font_description_free(description_);
   description_ = nullptr;
+  family_ = nullptr;
   others_.clear();
   for (bool& known : asciiKnown_)
     known = false;
@@ -160,22 +160,31 @@ void TextFont::Reset() {
 
 void TextFont::Set(const FontFamily& family, const char* face, float pixels) {
   Reset();
+  family_ = &family;
   face_ = face;
   size_ = pixels;
+}
+
+// Made on first use: setting a font must not load the text libraries for a run that only prints.
+PangoFontDescription* TextFont::Description() const {
+  static std::mutex making;  // the view may be drawn from another thread than the one measuring
+  std::lock_guard<std::mutex> lock(making);
+  if (description_ || !family_) return description_;
   description_ = pango_font_description_new();
   // The stand-in first, then a broad face so that every script still gets real glyphs.
-  std::string families = std::string(family.standIn) + ",DejaVu Sans";
+  std::string families = std::string(family_->standIn) + ",DejaVu Sans";
   pango_font_description_set_family(description_, families.c_str());
-  bool bold = family.standInBold || strstr(face, "Bold") != nullptr;
-  bool italic = strstr(face, "Italic") != nullptr || strstr(face, "Oblique") != nullptr;
+  bool bold = family_->standInBold || strstr(face_, "Bold") != nullptr;
+  bool italic = strstr(face_, "Italic") != nullptr || strstr(face_, "Oblique") != nullptr;
   pango_font_description_set_weight(description_, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(description_, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  pango_font_description_set_absolute_size(description_, std::max(1.0f, pixels) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(description_, std::max(1.0f, size_) * PANGO_SCALE);
+  return description_;
 }
 
 void TextFont::CheckRoom() const {
-  if (roomChecked_ || !description_) return;
-  CheckRoomForFont(description_);
+  if (roomChecked_ || !IsSet()) return;
+  CheckRoomForFont(Description());
   roomChecked_ = true;
 }
 
@@ -203,10 +212,10 @@ float TextFont::Advance(uint32_t codePoint) {
     text[n++] = static_cast<char>(0x80 | (codePoint & 0x3F));
   }
   float width = 0;
-  if (description_ && codePoint >= 32) {
+  if (IsSet() && codePoint >= 32) {
     CheckRoom();
     PangoLayout* layout = pango_layout_new(MeasureContext());
-    pango_layout_set_font_description(layout, description_);
+    pango_layout_set_font_description(layout, Description());
     pango_layout_set_text(layout, text, n);
     LogicalSize(layout, &width, nullptr);
     g_object_unref(layout);
@@ -234,10 +243,10 @@ float TextFont::Width(std::string_view text) {
 }
 
 float TextFont::LineHeight() {
-  if (lineHeight_ < 0 && description_) {
+  if (lineHeight_ < 0 && IsSet()) {
     CheckRoom();
     PangoLayout* layout = pango_layout_new(MeasureContext());
-    pango_layout_set_font_description(layout, description_);
+    pango_layout_set_font_description(layout, Description());
     pango_layout_set_text(layout, "Ag", 2);
     LogicalSize(layout, nullptr, &lineHeight_);
     int baseline = pango_layout_get_baseline(layout);

@@ -38,10 +38,10 @@ class TextFont {
   TextFont& operator=(const TextFont&) = delete;
 
   void Set(const FontFamily& family, const char* face, float pixels);
-  bool IsSet() const { return description_ != nullptr; }
+  bool IsSet() const { return family_ != nullptr; }
   float Size() const { return size_; }
   const char* Face() const { return face_; }
-  PangoFontDescription* Description() const { return description_; }
+  PangoFontDescription* Description() const;
 
   // Width of one code point (cached), of UTF-8 text (the sum of its characters; incomplete or
   // invalid sequences count 0), and the line height.
@@ -55,7 +55,8 @@ class TextFont {
  private:
   void Reset();
 
-  PangoFontDescription* description_ = nullptr;
+  const FontFamily* family_ = nullptr;
+  mutable PangoFontDescription* description_ = nullptr;
   const char* face_ = "";
   float size_ = 0;
   float ascii_[128] = {};

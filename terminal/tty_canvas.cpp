@@ -1,6 +1,6 @@
 // The graphics layer of TTYView: drawing state, the primitives' geometry, text, sprites and
 // pixel reads. Coordinates arrive in points and are multiplied by the display scale.
-#include <cairo.h>
+#include "dalib/da_gfx_libs.h"
 
 #include <algorithm>
 #include <cmath>

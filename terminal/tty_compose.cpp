@@ -1,6 +1,6 @@
 // Composing TTYView: the graphics layer, the terminal text over it and the cursor box; the layer
 // is created by the first redraw; screenshots.
-#include <cairo.h>
+#include "dalib/da_gfx_libs.h"
 
 #include <algorithm>
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs the seven workloads side by side with Lua 5.4 (bench/workloads/*.bas against the same
+# programs written idiomatically for Lua in bench/lua/*.lua) and prints a Markdown table: median
+# wall-clock time of RUNS runs for each, the ratio, and the peak resident memory of one run
+# (GNU time, %M). Installs lua5.4, hyperfine and GNU time when missing (not part of `make test`).
+#
+# Usage: bench/lua.sh [BUILD_DIR]   (default: build; env RUNS, default 5; WORKLOADS to pick some)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build}
+case $build in /*) ;; *) build=$root/$build ;; esac
+brindle=$build/app/brindle
+runs=${RUNS:-5}
+workloads=${WORKLOADS:-startup numeric bm7 sieve strings fib print}
+[ -x "$brindle" ] || { echo "no brindle at $brindle: build first (make)" >&2; exit 2; }
+
+missing=()
+command -v lua5.4 >/dev/null || missing+=(lua5.4)
+command -v hyperfine >/dev/null || missing+=(hyperfine)
+command -v jq >/dev/null || missing+=(jq)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing ${missing[*]}" >&2
+  apt-get install -y "${missing[@]}" >/dev/null
+fi
+
+docs=$(mktemp -d)
+trap 'rm -rf "$docs"' EXIT
+
+# median seconds of RUNS runs of a command line (output discarded)
+median() {
+  hyperfine -N -w 1 -r "$runs" --style none --export-json "$docs/h.json" "$1" >/dev/null 2>&1
+  jq '.results[0].median' "$docs/h.json"
+}
+# peak resident memory of one run, in kB
+peak() { /usr/bin/time -f %M $1 2>&1 >/dev/null | tail -1; }
+
+fmt() { awk -v s="$1" 'BEGIN { if (s < 0.05) printf "%.1f ms", s * 1000; else printf "%.3f s", s }'; }
+
+echo "| workload | brindle | lua5.4 | brindle / lua5.4 | brindle peak | lua5.4 peak |"
+echo "|---|---|---|---|---|---|"
+for w in $workloads; do
+  b="$brindle run $root/bench/workloads/$w.bas --documents $docs --seed 1"
+  l="lua5.4 $root/bench/lua/$w.lua"
+  bt=$(median "$b")
+  lt=$(median "$l")
+  bm=$(peak "$b")
+  lm=$(peak "$l")
+  ratio=$(awk -v a="$bt" -v b="$lt" 'BEGIN { printf "%.2f", a / b }')
+  echo "| $w | $(fmt "$bt") | $(fmt "$lt") | $ratio | $((bm / 1024)).$(((bm % 1024) * 10 / 1024)) MB | $((lm / 1024)).$(((lm % 1024) * 10 / 1024)) MB |"
+done
