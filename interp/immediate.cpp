@@ -33,7 +33,7 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
   Tokenize(interp, command);
   if (command.tokens.Count() > 0 && command.tokens[0].keywordId == kIdLabel) {
     EnterNumberedLine(interp, std::move(command));
-    command = Command{};
+    command = Command();
     if (interp.view->InputLine() == -1)
       interp.view->Input(false);
     else

@@ -248,7 +248,9 @@ TEST_F(StoreTest, DamagedIndexLosesNothing) {
     EXPECT_EQ(store.ProgramNames('A'), (std::vector<std::string>{"one.bas", "two.bas", "three.bas"}));
     bool backup = fs::exists(docs / "code_saves_3.ini.damaged");
     EXPECT_TRUE(backup);
-    if (backup) EXPECT_EQ(ReadFile(docs / "code_saves_3.ini.damaged"), c.text);
+    if (backup) {
+      EXPECT_EQ(ReadFile(docs / "code_saves_3.ini.damaged"), c.text);
+    }
     // Sound from now on: the next write keeps no second backup.
     ASSERT_TRUE(store.SaveProgram(interp, 'A', "four.bas", ""));
     EXPECT_FALSE(fs::exists(docs / "code_saves_3.ini.damaged-2"));
