@@ -405,15 +405,24 @@ void WaitForMusic(Session& s) {
   }
 }
 
+// The text of a program file named on the command line; false (with the reason on stderr) when
+// it cannot be read.
+bool ReadProgramFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    fprintf(stderr, "brindle: cannot read %s: %s\n", path.c_str(), strerror(errno));
+    return false;
+  }
+  std::stringstream contents;
+  contents << in.rdbuf();
+  text = contents.str();
+  return true;
+}
+
 int RunFile(const CliOptions& options) {
   if (!ScreenFits(options)) return 2;
-  std::ifstream in(options.file, std::ios::binary);
-  if (!in) {
-    fprintf(stderr, "brindle: cannot read %s: %s\n", options.file.c_str(), strerror(errno));
-    return 1;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (!ReadProgramFile(options.file, text)) return 1;
   SetUpProcess(options);
   if (!options.screenshot.empty()) WarmUpFonts();  // the screenshot will show the text
   g_breakTimerStopsWhenTaken = false;
@@ -426,7 +435,7 @@ int RunFile(const CliOptions& options) {
     session->stdinLines.wantsEditor = true;
     session->view.Host().TrackOpenLine();
   }
-  SetProgramText(session->interp, text.str());
+  SetProgramText(session->interp, text);
   StartRun(session->interp);
   bool broke = Drive(*session);
   if (!options.noSound) WaitForMusic(*session);  // silent music is not worth waiting for
@@ -441,16 +450,7 @@ int RunFile(const CliOptions& options) {
 int RunImmediate(const CliOptions& options) {
   if (!ScreenFits(options)) return 2;
   std::string program;
-  if (!options.file.empty()) {
-    std::ifstream in(options.file, std::ios::binary);
-    if (!in) {
-      fprintf(stderr, "brindle: cannot read %s: %s\n", options.file.c_str(), strerror(errno));
-      return 1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    program = text.str();
-  }
+  if (!options.file.empty() && !ReadProgramFile(options.file, program)) return 1;
   SetUpProcess(options);
   bool onTerminal = OnTerminal();
   auto session = std::make_unique<Session>(options, "", onTerminal);
