@@ -41,6 +41,7 @@ MainWindow::MainWindow() {
   store_.window = this;
   store_.programChanged = [this] { code_->WriteProgramText(); };
   engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"));
+  output_->ShowTiltPad(!engine_.HasTiltSensor());
   driver_ = std::make_unique<EngineDriver>(engine_, [this] { return OutputVisible(); });
   connect(driver_.get(), &EngineDriver::RunStopped, this, [this] {
     ReleaseOrientationLock();

@@ -1,0 +1,140 @@
+// The window's devices on the offscreen platform: the camera seam (pictures as the camera), tilt
+// from the pad and the arrow keys on a machine without an accelerometer, and Recalibrate.
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/gui/code_panel.h"
+#include "app/gui/engine_link.h"
+#include "app/gui/main_window.h"
+#include "app/gui/output_panel.h"
+#include "app/store/console_store.h"
+#include "terminal/tty_view.h"
+
+class DevicesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> documents_;
+  std::unique_ptr<MainWindow> window_;
+
+  MainWindow& W() { return *window_; }
+  OutputView& View() { return W().Output().View(); }
+  QString TerminalText() { return QString::fromStdString(View().Terminal().TerminalText()); }
+  bool WaitForTerminal(const QString& text, int ms = 3000) {
+    return QTest::qWaitFor([&] { return TerminalText().contains(text); }, ms);
+  }
+
+  void Open() {
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(QTest::qWaitFor([this] { return W().TerminalReady(); }, 3000));
+  }
+
+  void Run(const QString& program) {
+    W().SelectTab(MainWindow::kCodeTab);
+    W().Code().Editor().setPlainText(program);
+    W().OnRun();
+  }
+
+  QAction* CodeAction(const QString& text) {
+    for (QAction* action : W().Code().ToolBar().actions())
+      if (action->text() == text) return action;
+    return nullptr;
+  }
+
+ private slots:
+  void init() {
+    documents_ = std::make_unique<QTemporaryDir>();
+    SetUpStorage(documents_->path().toStdString(), BRINDLE_SOURCE_DIR);
+  }
+
+  void cleanup() {
+    window_.reset();
+    documents_.reset();
+    qunsetenv("BRINDLE_CAMERA");
+  }
+
+  // The face recognizer is the command line's: a picture stands in for the camera, and a camera
+  // that is not there reads as none.
+  void cameraSeamIsTheFaceRecognizer() {
+    QString picture = documents_->filePath("frame.png");
+    QImage frame(64, 48, QImage::Format_Grayscale8);
+    frame.fill(128);
+    QVERIFY(frame.save(picture));
+    qputenv("BRINDLE_CAMERA", picture.toUtf8());
+    Open();
+    QVERIFY(W().Engine().Face());
+    Run("PRINT \"CAMERA\"; CanRecognizeFace\n");
+    QVERIFY(WaitForTerminal("CAMERA1"));
+    window_.reset();
+    qputenv("BRINDLE_CAMERA", documents_->filePath("no such camera").toUtf8());
+    Open();
+    Run("PRINT \"CAMERA\"; CanRecognizeFace\n");
+    QVERIFY(WaitForTerminal("CAMERA0"));
+  }
+
+  void arrowKeysAndThePadTilt() {
+    Open();
+    if (W().Engine().HasTiltSensor()) QSKIP("this machine has an accelerometer");
+    QVERIFY(W().Output().Tilt().isVisibleTo(&W().Output()));
+    Run("WHILE ABS(AccelX) + ABS(AccelY) < 0.3\nSLEEP 0.02\nWEND\nPRINT \"LEANT\"\n"
+        "WHILE ABS(AccelX) + ABS(AccelY) > 0.01\nSLEEP 0.02\nWEND\nPRINT \"LEVEL\"\n"
+        "WHILE ABS(AccelX) + ABS(AccelY) < 0.3\nSLEEP 0.02\nWEND\nPRINT \"PAD\"\n"
+        "WHILE ABS(AccelX) + ABS(AccelY) > 0.01\nSLEEP 0.02\nWEND\nPRINT \"FLAT\"\n");
+    QVERIFY(QTest::qWaitFor([this] { return W().Engine().IsRunning(); }, 2000));
+    QTest::keyPress(&View(), Qt::Key_Right);
+    QVERIFY(View().Arrows().right);
+    QVERIFY(WaitForTerminal("LEANT"));
+    QTest::keyRelease(&View(), Qt::Key_Right);
+    QVERIFY(WaitForTerminal("LEVEL"));
+    TiltPad& pad = W().Output().Tilt();
+    QTest::mousePress(&pad, Qt::LeftButton, {}, QPoint(pad.width() / 2, 2));
+    QVERIFY(pad.LeanY() > 0.9f);
+    QVERIFY(WaitForTerminal("PAD"));
+    QTest::mouseRelease(&pad, Qt::LeftButton, {}, QPoint(pad.width() / 2, 2));
+    QCOMPARE(pad.LeanY(), 0.0f);
+    QVERIFY(WaitForTerminal("FLAT"));
+    // With the program ended the arrows are the editor's again: no tilt from them.
+    QTest::keyClick(&View(), Qt::Key_Left);
+    QVERIFY(!View().Arrows().left);
+  }
+
+  // Recalibrate takes the present lean as level.
+  void recalibrateTakesTheReference() {
+    Open();
+    if (W().Engine().HasTiltSensor()) QSKIP("this machine has an accelerometer");
+    View().SetPadLean(0.5f, 0.25f);
+    Run("PRINT \"TILT\"; ABS(AccelX) + ABS(AccelY) > 0.7\n");
+    QVERIFY(WaitForTerminal("TILT1"));
+    QAction* recalibrate = CodeAction("Recalibrate");
+    QVERIFY(recalibrate);
+    recalibrate->trigger();
+    Run("PRINT \"AFTER\"; ABS(AccelX) + ABS(AccelY) < 0.001\n");
+    QVERIFY(WaitForTerminal("AFTER1"));
+  }
+
+  void tiltReadingKeepsOneG_data() {
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<float>("z");
+    QTest::newRow("flat") << 0.0f << 0.0f << -1.0f;
+    QTest::newRow("half") << 0.6f << 0.0f << -0.8f;
+    QTest::newRow("beyond") << 3.0f << 0.0f << 0.0f;  // clamped: on its edge
+  }
+  void tiltReadingKeepsOneG() {
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QFETCH(float, z);
+    TiltReading tilt = TiltFor(x, y);
+    QCOMPARE(tilt.x, std::min(x, 1.0f));
+    QVERIFY(std::abs(tilt.z - z) < 1e-5f);
+  }
+};
+
+QTEST_MAIN(DevicesTest)
+#include "devices_test.moc"
