@@ -12,6 +12,7 @@
 #include "app/gui/device_screen.h"
 #include "app/gui/help_panel.h"
 #include "app/gui/output_panel.h"
+#include "app/gui/peer_picker.h"
 #include "app/gui/window_settings.h"
 #include "app/store/program_store.h"
 #include "terminal/device.h"
@@ -40,7 +41,11 @@ MainWindow::MainWindow() {
   store_.view = &terminal;
   store_.window = this;
   store_.programChanged = [this] { code_->WriteProgramText(); };
-  engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"));
+  std::unique_ptr<WindowPeerLink> peer = MakeWindowPeerLink();
+  peer_ = peer.get();
+  // Asked for from inside a slice: shown once the slice is over.
+  peer_->onPickerWanted = [this] { QTimer::singleShot(0, this, &MainWindow::ShowPeerPicker); };
+  engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"), std::move(peer));
   output_->ShowTiltPad(!engine_.HasTiltSensor());
   driver_ = std::make_unique<EngineDriver>(engine_, [this] { return OutputVisible(); });
   connect(driver_.get(), &EngineDriver::RunStopped, this, [this] {
@@ -223,4 +228,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   SaveCodeAndSettings();
   help_->close();
   event->accept();
+}
+
+PeerPickerDialog* MainWindow::PeerPicker() const {
+  return static_cast<PeerPickerDialog*>(peerPicker_.data());
+}
+
+void MainWindow::ShowPeerPicker() {
+  if (!peer_->IsPickerVisible() || peerPicker_) return;
+  auto* picker = new PeerPickerDialog(*peer_, this);
+  picker->setAttribute(Qt::WA_DeleteOnClose);
+  // Connect or Cancel: the engine's peer wait takes the event at once.
+  connect(picker, &QDialog::finished, this, [this] { driver_->Kick(); });
+  peerPicker_ = picker;
+  picker->open();
 }

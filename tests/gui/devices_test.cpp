@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "app/gui/engine_link.h"
 #include "app/gui/main_window.h"
 #include "app/gui/output_panel.h"
+#include "app/gui/peer_picker.h"
 #include "app/store/console_store.h"
 #include "terminal/tty_view.h"
 
@@ -57,8 +60,45 @@ class DevicesTest : public QObject {
     window_.reset();
     documents_.reset();
     qunsetenv("BRINDLE_CAMERA");
+    qunsetenv("BRINDLE_PEER_LOOPBACK");
   }
 
+ private:
+  // The other end of the link for the peer tests: a listening link announced by beacons sent to
+  // loopback only. Ours are heard on ourPort, theirs on theirPort.
+  struct OtherPeer {
+    TcpPeerLink link{PeerEndpoint{"127.0.0.1", 0, true}};
+    PeerDiscovery discovery;
+  };
+  int ourPort_ = 0, theirPort_ = 0;
+
+  void OpenOnLoopback() {
+    ourPort_ = 40000 + int(QCoreApplication::applicationPid() % 10000) * 2;
+    theirPort_ = ourPort_ + 1;
+    qputenv("BRINDLE_PEER_LOOPBACK", QByteArray::number(theirPort_) + ":" + QByteArray::number(ourPort_));
+    Open();
+  }
+
+  void StartOther(OtherPeer& other) {
+    other.link.Open();
+    QVERIFY(other.link.ListeningPort() > 0);
+    DiscoveryConfig config;
+    config.name = "other";
+    config.linkPort = other.link.ListeningPort();
+    config.beaconHost = "127.0.0.1";
+    config.beaconPort = ourPort_;
+    config.listenPort = theirPort_;
+    config.interval = 0.1;
+    QVERIFY(other.discovery.Start(config));
+  }
+
+  PeerPickerDialog* WaitForPicker() {
+    if (!QTest::qWaitFor([this] { return W().PeerPicker() && W().PeerPicker()->isVisible(); }, 3000))
+      return nullptr;
+    return W().PeerPicker();
+  }
+
+ private slots:
   // The face recognizer is the command line's: a picture stands in for the camera, and a camera
   // that is not there reads as none.
   void cameraSeamIsTheFaceRecognizer() {
@@ -116,6 +156,58 @@ class DevicesTest : public QObject {
     recalibrate->trigger();
     Run("PRINT \"AFTER\"; ABS(AccelX) + ABS(AccelY) < 0.001\n");
     QVERIFY(WaitForTerminal("AFTER1"));
+  }
+
+  // OPEN "wifi" shows the picker with the peers heard; the one chosen is connected, and the
+  // messages go both ways.
+  void peerPickerConnectsToTheChosenPeer() {
+    OpenOnLoopback();
+    OtherPeer other;
+    StartOther(other);
+    Run("OPEN \"wifi\" AS #1\nPRINT \"LINK\"; IsWifiConnected\nPRINT #1, \"HELLO\"\n"
+        "INPUT #1, A$\nPRINT \"GOT \"; A$\nCLOSE #1\n");
+    PeerPickerDialog* picker = WaitForPicker();
+    QVERIFY(picker);
+    QVERIFY(W().Engine().IsWaitingForPeer());
+    QVERIFY(QTest::qWaitFor([&] { return picker->List().count() == 1; }, 3000));
+    QVERIFY(picker->List().item(0)->text().startsWith("other"));
+    picker->List().setCurrentRow(0);
+    picker->ConnectButton().click();
+    QVERIFY(WaitForTerminal("LINK1"));
+    QVERIFY(QTest::qWaitFor([&] { return other.link.IsConnected(); }, 3000));
+    std::string text;
+    QVERIFY(QTest::qWaitFor([&] { return other.link.TakeMessage(text); }, 3000));
+    QCOMPARE(QString::fromStdString(text), QString("HELLO"));
+    other.link.Send("WORLD");
+    QVERIFY(WaitForTerminal("GOT WORLD"));
+    QVERIFY(QTest::qWaitFor([this] { return !W().Engine().IsRunning(); }, 3000));
+    QVERIFY(!W().PeerPicker());
+  }
+
+  // Cancel ends the wait with the link not connected.
+  void cancelLeavesTheLinkClosed() {
+    OpenOnLoopback();
+    Run("OPEN \"wifi\" AS #1\nPRINT \"LINK\"; IsWifiConnected\n");
+    PeerPickerDialog* picker = WaitForPicker();
+    QVERIFY(picker);
+    picker->reject();
+    QVERIFY(WaitForTerminal("LINK0"));
+  }
+
+  // A peer that picks us first connects, and the picker closes by itself.
+  void aPeerThatPicksUsClosesThePicker() {
+    OpenOnLoopback();
+    Run("OPEN \"wifi\" AS #1\nPRINT \"LINK\"; IsWifiConnected\nINPUT #1, A$\nPRINT \"GOT \"; A$\n");
+    QVERIFY(WaitForPicker());
+    auto* link = dynamic_cast<WindowPeerLink*>(W().Engine().Peer());
+    QVERIFY(link && link->ListeningPort() > 0);
+    TcpPeerLink other(PeerEndpoint{"127.0.0.1", link->ListeningPort(), false});
+    other.Open();
+    QVERIFY(WaitForTerminal("LINK1"));
+    QVERIFY(QTest::qWaitFor([this] { return !W().PeerPicker(); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return other.IsConnected(); }, 3000));
+    other.Send("HI");
+    QVERIFY(WaitForTerminal("GOT HI"));
   }
 
   void tiltReadingKeepsOneG_data() {
