@@ -152,7 +152,11 @@ void MainWindow::TabChanged(int tab) {
     output_->View().Terminal().ResetTouches();
     engine_.SetTouches(0, 0, 0, 0, 0);
     if (terminalReady_) output_->View().EnsurePrompt();
-    if (output_->View().Field().isVisible()) output_->View().Field().setFocus();
+    // The keys go to the field when one is open, else to the view (a PAUSE, the arrow keys' tilt).
+    if (output_->View().Field().isVisible())
+      output_->View().Field().setFocus();
+    else
+      output_->View().setFocus();
     driver_->Kick();  // a run goes on while its output is shown
   }
 }

@@ -127,7 +127,9 @@ class DevicesTest : public QObject {
         "WHILE ABS(AccelX) + ABS(AccelY) < 0.3\nSLEEP 0.02\nWEND\nPRINT \"PAD\"\n"
         "WHILE ABS(AccelX) + ABS(AccelY) > 0.01\nSLEEP 0.02\nWEND\nPRINT \"FLAT\"\n");
     QVERIFY(QTest::qWaitFor([this] { return W().Engine().IsRunning(); }, 2000));
-    QTest::keyPress(&View(), Qt::Key_Right);
+    // The keys reach the view wherever the run left the focus.
+    QVERIFY(QTest::qWaitFor([this] { return QApplication::focusWidget() == &View(); }, 2000));
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Right);
     QVERIFY(View().Arrows().right);
     QVERIFY(WaitForTerminal("LEANT"));
     QTest::keyRelease(&View(), Qt::Key_Right);
