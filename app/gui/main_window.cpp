@@ -15,6 +15,7 @@
 #include "app/gui/peer_picker.h"
 #include "app/gui/window_settings.h"
 #include "app/store/program_store.h"
+#include "devices/face_recognizer.h"
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
 
@@ -54,6 +55,7 @@ MainWindow::MainWindow() {
     code_->WriteProgramText();
   });
   output_->View().onEngineMayGo = [this] { driver_->Kick(); };
+  output_->View().onOrientationChanged = [this] { StopFacesOffPortrait(); };
   connect(driver_.get(), &EngineDriver::Fault, this, &MainWindow::ShowFault);
   output_->View().onFault = [this](const QString& message) { ShowFault(message); };
   // The editor always shows the program the console changed (NEW, LOAD, numbered lines).
@@ -246,4 +248,21 @@ void MainWindow::ShowPeerPicker() {
   connect(picker, &QDialog::finished, this, [this] { driver_->Kick(); });
   peerPicker_ = picker;
   picker->open();
+}
+
+// The camera sees faces only with the camera on top: turning the window away from portrait while
+// the recognizer runs stops it and says why.
+void MainWindow::StopFacesOffPortrait() {
+  auto* face = dynamic_cast<CameraFaceRecognizer*>(engine_.Face());
+  if (!face || !face->IsRunning() || Device().orientation == 1) return;
+  face->Stop();
+  if (alert_) alert_->close();
+  alert_ = new QMessageBox(QMessageBox::Warning, tr("Face Recognizer Error"),
+                           tr("Device orientation has changed -- camera is no longer on top. Aborting face "
+                              "recognition."),
+                           QMessageBox::NoButton, this);
+  alert_->setObjectName(QStringLiteral("faceAlert"));
+  alert_->addButton(tr("Dismiss"), QMessageBox::AcceptRole);
+  alert_->setAttribute(Qt::WA_DeleteOnClose);
+  if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) alert_->open();
 }

@@ -60,6 +60,7 @@ class MainWindow : public QMainWindow, public Shell {
  private:
   void DelayedTerminalInit();
   void ShowPeerPicker();
+  void StopFacesOffPortrait();
   void TabChanged(int tab);
   void ShowAlert(const QString& title);
   void ShowFault(const QString& message);

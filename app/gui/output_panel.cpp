@@ -166,6 +166,7 @@ void OutputView::resizeEvent(QResizeEvent*) {
   }
   dirty_ = QRegion(rect());
   update();
+  if (onOrientationChanged) onOrientationChanged();
 }
 
 void OutputView::ScheduleRepaint(const DaRect& r) {

@@ -55,6 +55,8 @@ class OutputView : public QWidget, public ViewHost {
   std::function<void(const QString&)> onFault;
   // Called after anything may have started or released the engine.
   std::function<void()> onEngineMayGo;
+  // The view was resized: the device record's orientation may have changed.
+  std::function<void()> onOrientationChanged;
   // A screenshot was composed: the panel offers to save it.
   std::function<void(const QImage&)> onScreenshot;
 

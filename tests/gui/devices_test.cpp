@@ -1,9 +1,11 @@
 // The window's devices on the offscreen platform: the camera seam (pictures as the camera), tilt
 // from the pad and the arrow keys on a machine without an accelerometer, and Recalibrate.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include "app/gui/output_panel.h"
 #include "app/gui/peer_picker.h"
 #include "app/store/console_store.h"
+#include "devices/face_recognizer.h"
 #include "terminal/tty_view.h"
 
 class DevicesTest : public QObject {
@@ -116,6 +119,34 @@ class DevicesTest : public QObject {
     Open();
     Run("PRINT \"CAMERA\"; CanRecognizeFace\n");
     QVERIFY(WaitForTerminal("CAMERA0"));
+  }
+
+  // Turning the window away from portrait stops a running recognizer, with the alert that says
+  // why; the program runs on.
+  void turningAwayFromPortraitStopsTheCamera() {
+    QString picture = documents_->filePath("frame.png");
+    QImage frame(64, 48, QImage::Format_Grayscale8);
+    frame.fill(128);
+    QVERIFY(frame.save(picture));
+    qputenv("BRINDLE_CAMERA", picture.toUtf8());
+    Open();
+    W().resize(500, 900);
+    QVERIFY(QTest::qWaitFor([this] { return View().width() < View().height(); }, 2000));
+    Run("FACERECOGNIZER ON\nPRINT \"ON\"\nWHILE Touch = 0\nSLEEP 0.02\nWEND\n");
+    QVERIFY(WaitForTerminal("ON"));
+    auto* face = dynamic_cast<CameraFaceRecognizer*>(W().Engine().Face());
+    QVERIFY(face);
+    if (!face->IsRunning()) QSKIP("no face module or cascade on this machine");
+    W().resize(900, 500);
+    QVERIFY(QTest::qWaitFor([face] { return !face->IsRunning(); }, 2000));
+    QVERIFY(W().Alert());
+    QCOMPARE(W().Alert()->windowTitle(), QString("Face Recognizer Error"));
+    QCOMPARE(
+        W().Alert()->text(),
+        QString("Device orientation has changed -- camera is no longer on top. Aborting face recognition."));
+    QCOMPARE(W().Alert()->buttons().first()->text(), QString("Dismiss"));
+    QVERIFY(W().Engine().IsRunning());
+    W().OnBreak();
   }
 
   void arrowKeysAndThePadTilt() {
