@@ -113,6 +113,11 @@ void SetTilt(Engine& engine, float x, float y, float z) {
   engine.accel = engine.fedTilt.get();
 }
 
+void RecalibrateTilt(Engine& engine) {
+  RefreshAccel(engine.accelFilter, engine.accel);
+  TakeReference(engine.accelFilter, nullptr);
+}
+
 bool IsListing(const Engine& engine) {
   return engine.files.listPaging || engine.files.dirPaging;
 }

@@ -78,6 +78,8 @@ void CommitLine(Engine& engine, std::string_view text);
 void ReleasePause(Engine& engine);
 void SetTouches(Engine& engine, int count, int x1, int y1, int x2, int y2);
 void SetTilt(Engine& engine, float x, float y, float z);
+// The editor's Recalibrate: the tilt sensor's present reading reads as zero from now on.
+void RecalibrateTilt(Engine& engine);
 
 // State. A host keeps calling RunSlice while EngineBusy is true and the engine is neither
 // waiting for input nor paused nor sleeping, for example from a timer:

@@ -65,6 +65,7 @@ CodePanel::CodePanel(EngineLink& engine, QWidget* parent) : QWidget(parent), eng
   add(tr("Help"), tr("The language reference (F1)"), [this] {
     if (onHelp) onHelp();
   });
+  add(tr("Recalibrate"), tr("Take the present tilt as level"), [this] { engine_.RecalibrateTilt(); });
   toolBar_->addSeparator();
   search_ = new QLineEdit(toolBar_);
   search_->setPlaceholderText(tr("Find (Ctrl+F)"));

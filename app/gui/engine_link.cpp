@@ -1,12 +1,17 @@
 #include "app/gui/engine_link.h"
 
+#include <QString>
+
 #include "app/store/program_store.h"
 #include "app/store/settings.h"
 #include "dalib/da_error.h"
 #include "dalib/da_log.h"
+#include "devices/accel_sources.h"
+#include "devices/face_recognizer.h"
 #include "devices/sound_openal.h"
 #include "interp/engine.h"
 #include "interp/errors.h"
+#include "terminal/device.h"
 
 EngineLink::EngineLink() = default;
 
@@ -15,15 +20,38 @@ EngineLink::~EngineLink() {
 }
 
 void EngineLink::Detach() {
-  engine_.reset();  // before the sound engine it uses
+  engine_.reset();  // before the devices and the sound engine it uses
+  peer_.reset();
+  face_.reset();
+  accel_.reset();
   sound_.reset();
 }
 
-void EngineLink::Attach(View* view, Shell* shell, StorageHost* store, bool sound) {
+void EngineLink::Attach(View* view, Shell* shell, StorageHost* store, bool sound,
+                        std::unique_ptr<PeerLink> peer) {
   sound_ = MakeSoundEngine(sound);
+  accel_ = MakeAccelSource("");  // the machine's sensor, or none (no thread then)
+  // The camera and its detector load on a program's first FACERECOGNIZER, not here.
+  face_ = std::make_unique<CameraFaceRecognizer>(qEnvironmentVariable("BRINDLE_CAMERA").toStdString(),
+                                                 [] { return Device().orientation; });
+  peer_ = std::move(peer);
   store_ = store;
   view_ = view;
-  engine_ = CreateEngine({.view = view, .shell = shell, .storage = store, .sound = sound_.get()});
+  engine_ = CreateEngine({.view = view,
+                          .shell = shell,
+                          .storage = store,
+                          .sound = sound_.get(),
+                          .accel = accel_.get(),
+                          .face = face_.get(),
+                          .peer = peer_.get()});
+}
+
+void EngineLink::SetTilt(float x, float y, float z) {
+  if (!accel_) ::SetTilt(*engine_, x, y, z);
+}
+
+void EngineLink::RecalibrateTilt() {
+  ::RecalibrateTilt(*engine_);
 }
 
 void EngineLink::SetProgramText(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interp/devices.h"
 #include "interp/engine_host.h"
 #include "interp/view.h"
 
@@ -24,8 +25,11 @@ class EngineLink {
   EngineLink& operator=(const EngineLink&) = delete;
 
   // Creates the engine with its seams (it becomes the view's listener); call once, after the
-  // view exists and before anything else.
-  void Attach(View* view, Shell* shell, StorageHost* store, bool sound);
+  // view exists and before anything else. The devices are the machine's: its accelerometer when
+  // it has one, its first camera (or the pictures BRINDLE_CAMERA names, as --camera does), and the
+  // peer link given here (null: programs that open "wifi" connect to nothing).
+  void Attach(View* view, Shell* shell, StorageHost* store, bool sound,
+              std::unique_ptr<PeerLink> peer = nullptr);
   // Destroys the engine, then the sound engine; call before the view goes.
   void Detach();
 
@@ -56,6 +60,14 @@ class EngineLink {
   bool IsWaitingForInput() const;  // a running program's INPUT field is open
   // The fingers a program reads (0..2, whole points); a touch also releases a PAUSE.
   void SetTouches(int count, int x1, int y1, int x2, int y2);
+  // Tilt. A machine with an accelerometer feeds the engine itself; without one the window's tilt
+  // pad and arrow keys feed SetTilt (in g), which is ignored while the sensor is there.
+  bool HasTiltSensor() const { return accel_ != nullptr; }
+  void SetTilt(float x, float y, float z);
+  // The editor's Recalibrate: the present tilt reads as zero from now on.
+  void RecalibrateTilt();
+  FaceRecognizer* Face() const { return face_.get(); }
+  PeerLink* Peer() const { return peer_.get(); }
   // Wall-clock second at which a SLEEP ends, 0 when none.
   double SleepUntil() const;
   // A run of an empty program list (RUN after NEW) has nothing to step until it is broken.
@@ -80,7 +92,10 @@ class EngineLink {
 
  private:
   std::unique_ptr<SoundEngine> sound_;
-  EnginePtr engine_;
+  std::unique_ptr<AccelSource> accel_;
+  std::unique_ptr<FaceRecognizer> face_;
+  std::unique_ptr<PeerLink> peer_;
+  EnginePtr engine_;  // after the devices: it goes first
   View* view_ = nullptr;
   StorageHost* store_ = nullptr;
   std::string fault_;

@@ -12,8 +12,10 @@
 #include "app/gui/device_screen.h"
 #include "app/gui/help_panel.h"
 #include "app/gui/output_panel.h"
+#include "app/gui/peer_picker.h"
 #include "app/gui/window_settings.h"
 #include "app/store/program_store.h"
+#include "devices/face_recognizer.h"
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
 
@@ -40,7 +42,12 @@ MainWindow::MainWindow() {
   store_.view = &terminal;
   store_.window = this;
   store_.programChanged = [this] { code_->WriteProgramText(); };
-  engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"));
+  std::unique_ptr<WindowPeerLink> peer = MakeWindowPeerLink();
+  peer_ = peer.get();
+  // Asked for from inside a slice: shown once the slice is over.
+  peer_->onPickerWanted = [this] { QTimer::singleShot(0, this, &MainWindow::ShowPeerPicker); };
+  engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"), std::move(peer));
+  output_->ShowTiltPad(!engine_.HasTiltSensor());
   driver_ = std::make_unique<EngineDriver>(engine_, [this] { return OutputVisible(); });
   connect(driver_.get(), &EngineDriver::RunStopped, this, [this] {
     ReleaseOrientationLock();
@@ -48,6 +55,7 @@ MainWindow::MainWindow() {
     code_->WriteProgramText();
   });
   output_->View().onEngineMayGo = [this] { driver_->Kick(); };
+  output_->View().onOrientationChanged = [this] { StopFacesOffPortrait(); };
   connect(driver_.get(), &EngineDriver::Fault, this, &MainWindow::ShowFault);
   output_->View().onFault = [this](const QString& message) { ShowFault(message); };
   // The editor always shows the program the console changed (NEW, LOAD, numbered lines).
@@ -146,7 +154,11 @@ void MainWindow::TabChanged(int tab) {
     output_->View().Terminal().ResetTouches();
     engine_.SetTouches(0, 0, 0, 0, 0);
     if (terminalReady_) output_->View().EnsurePrompt();
-    if (output_->View().Field().isVisible()) output_->View().Field().setFocus();
+    // The keys go to the field when one is open, else to the view (a PAUSE, the arrow keys' tilt).
+    if (output_->View().Field().isVisible())
+      output_->View().Field().setFocus();
+    else
+      output_->View().setFocus();
     driver_->Kick();  // a run goes on while its output is shown
   }
 }
@@ -222,4 +234,35 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   SaveCodeAndSettings();
   help_->close();
   event->accept();
+}
+
+PeerPickerDialog* MainWindow::PeerPicker() const {
+  return static_cast<PeerPickerDialog*>(peerPicker_.data());
+}
+
+void MainWindow::ShowPeerPicker() {
+  if (!peer_->IsPickerVisible() || peerPicker_) return;
+  auto* picker = new PeerPickerDialog(*peer_, this);
+  picker->setAttribute(Qt::WA_DeleteOnClose);
+  // Connect or Cancel: the engine's peer wait takes the event at once.
+  connect(picker, &QDialog::finished, this, [this] { driver_->Kick(); });
+  peerPicker_ = picker;
+  picker->open();
+}
+
+// The camera sees faces only with the camera on top: turning the window away from portrait while
+// the recognizer runs stops it and says why.
+void MainWindow::StopFacesOffPortrait() {
+  auto* face = dynamic_cast<CameraFaceRecognizer*>(engine_.Face());
+  if (!face || !face->IsRunning() || Device().orientation == 1) return;
+  face->Stop();
+  if (alert_) alert_->close();
+  alert_ = new QMessageBox(QMessageBox::Warning, tr("Face Recognizer Error"),
+                           tr("Device orientation has changed -- camera is no longer on top. Aborting face "
+                              "recognition."),
+                           QMessageBox::NoButton, this);
+  alert_->setObjectName(QStringLiteral("faceAlert"));
+  alert_->addButton(tr("Dismiss"), QMessageBox::AcceptRole);
+  alert_->setAttribute(Qt::WA_DeleteOnClose);
+  if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) alert_->open();
 }

@@ -18,6 +18,8 @@ class CodePanel;
 class OutputPanel;
 class HelpPanel;
 class DataFilesPanel;
+class PeerPickerDialog;
+class WindowPeerLink;
 
 class MainWindow : public QMainWindow, public Shell {
   Q_OBJECT
@@ -38,6 +40,8 @@ class MainWindow : public QMainWindow, public Shell {
   // The last error or break alert, while it is open.
   QMessageBox* Alert() const { return alert_; }
   bool TerminalReady() const { return terminalReady_; }
+  // The peer picker, while it is open.
+  PeerPickerDialog* PeerPicker() const;
 
   void SelectTab(int tab);
   void OnRun();
@@ -55,6 +59,8 @@ class MainWindow : public QMainWindow, public Shell {
 
  private:
   void DelayedTerminalInit();
+  void ShowPeerPicker();
+  void StopFacesOffPortrait();
   void TabChanged(int tab);
   void ShowAlert(const QString& title);
   void ShowFault(const QString& message);
@@ -70,6 +76,8 @@ class MainWindow : public QMainWindow, public Shell {
   DataFilesPanel* data_;
   std::unique_ptr<EngineDriver> driver_;
   QPointer<QMessageBox> alert_;
+  WindowPeerLink* peer_ = nullptr;  // owned by engine_
+  QPointer<QDialog> peerPicker_;
   int currentTab_ = -1;
   bool terminalReady_ = false;
   bool restoreColors_ = false;

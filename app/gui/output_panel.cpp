@@ -166,6 +166,7 @@ void OutputView::resizeEvent(QResizeEvent*) {
   }
   dirty_ = QRegion(rect());
   update();
+  if (onOrientationChanged) onOrientationChanged();
 }
 
 void OutputView::ScheduleRepaint(const DaRect& r) {
@@ -243,7 +244,36 @@ void OutputView::mousePressEvent(QMouseEvent* event) {
   if (onEngineMayGo) onEngineMayGo();
 }
 
+void OutputView::SetPadLean(float x, float y) {
+  padX_ = x, padY_ = y;
+  FeedTilt();
+}
+
+void OutputView::FeedTilt() {
+  TiltReading tilt = TiltFor(padX_ + arrows_.X(), padY_ + arrows_.Y());
+  engine_.SetTilt(tilt.x, tilt.y, tilt.z);
+}
+
+void OutputView::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat() && arrows_.Press(event->key(), false)) {
+    FeedTilt();
+    event->accept();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
 void OutputView::keyPressEvent(QKeyEvent* event) {
+  // While a program runs with no field open, the arrow keys tilt the screen (on a machine
+  // without an accelerometer; the engine ignores them otherwise).
+  if (engine_.IsRunning() && !field_->isVisible() && !engine_.HasTiltSensor()) {
+    bool wasDown = event->isAutoRepeat();
+    if (arrows_.Press(event->key(), true)) {
+      if (!wasDown) FeedTilt();
+      event->accept();
+      return;
+    }
+  }
   // On a desktop a key goes on from a PAUSE as a touch does.
   if (engine_.IsPaused() && !event->text().isEmpty()) {
     engine_.ReleasePause();
@@ -337,6 +367,10 @@ OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) 
   toolBar_->addAction(tr("Screenshot"), this, &OutputPanel::TakeScreenshot)
       ->setToolTip(tr("Copy the screen to the clipboard and save it as a picture"));
   toolBar_->addSeparator();
+  tiltPad_ = new TiltPad(toolBar_);
+  tiltPad_->onLean = [this](float x, float y) { view_->SetPadLean(x, y); };
+  tiltAction_ = toolBar_->addWidget(tiltPad_);
+  toolBar_->addSeparator();
   auto key = [this](const QString& label, const QString& tip, void (TTYView::*action)()) {
     toolBar_->addAction(label, this, [this, action] { view_->FieldKey(action); })->setToolTip(tip);
   };
@@ -354,6 +388,10 @@ OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) 
     // Offered once the paint that took it has finished.
     QTimer::singleShot(0, this, [this, image] { OfferScreenshot(image); });
   };
+}
+
+void OutputPanel::ShowTiltPad(bool show) {
+  tiltAction_->setVisible(show);
 }
 
 void OutputPanel::TakeScreenshot() {

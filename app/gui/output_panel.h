@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/gui/tilt_pad.h"
 #include "terminal/tty_view.h"
 #include "terminal/view_host.h"
 
@@ -38,6 +39,11 @@ class TerminalField : public QLineEdit {
 class OutputView : public QWidget, public ViewHost {
   Q_OBJECT
  public:
+  // The tilt the window feeds when the machine has no accelerometer: the pad's lean plus the
+  // arrow keys held while a program runs.
+  void SetPadLean(float x, float y);
+  const ArrowTilt& Arrows() const { return arrows_; }
+
   OutputView(EngineLink& engine, QWidget* parent);
   ~OutputView() override;
 
@@ -49,6 +55,8 @@ class OutputView : public QWidget, public ViewHost {
   std::function<void(const QString&)> onFault;
   // Called after anything may have started or released the engine.
   std::function<void()> onEngineMayGo;
+  // The view was resized: the device record's orientation may have changed.
+  std::function<void()> onOrientationChanged;
   // A screenshot was composed: the panel offers to save it.
   std::function<void(const QImage&)> onScreenshot;
 
@@ -79,6 +87,7 @@ class OutputView : public QWidget, public ViewHost {
   bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -98,6 +107,9 @@ class OutputView : public QWidget, public ViewHost {
   QRegion dirty_;
   bool mouseDown_ = false;
   int fieldsOpened_ = 0;
+  void FeedTilt();
+  ArrowTilt arrows_;
+  float padX_ = 0, padY_ = 0;
   bool forwardingKey_ = false;  // a key on its way to the field (it may come back up ignored)
   long framesPainted_ = 0;
 };
@@ -108,6 +120,9 @@ class OutputPanel : public QWidget {
   OutputPanel(EngineLink& engine, QWidget* parent = nullptr);
   OutputView& View() { return *view_; }
   QToolBar& ToolBar() { return *toolBar_; }
+  // The tilt pad, shown only on a machine without an accelerometer.
+  TiltPad& Tilt() { return *tiltPad_; }
+  void ShowTiltPad(bool show);
   // The Break button's action (set by the window, which owns the run).
   std::function<void()> onBreak;
   // A screenshot is on the clipboard: offer to save it as a data file.
@@ -119,5 +134,7 @@ class OutputPanel : public QWidget {
 
   OutputView* view_;
   QToolBar* toolBar_;
+  TiltPad* tiltPad_;
+  QAction* tiltAction_ = nullptr;
   QLabel* notice_;
 };
