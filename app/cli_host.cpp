@@ -346,10 +346,7 @@ void Nap(const Engine& engine) {
 bool Drive(Session& s) {
   Engine& interp = s.interp;
   std::string line;
-  for (bool first = true; EngineBusy(interp); first = false) {
-    // A run that outlasts its first slice loads the font configuration on the side; a short
-    // text-only run ends before it would have been needed.
-    if (!first) WarmUpFonts();
+  while (EngineBusy(interp)) {
     if (TakeBreak()) {
       BreakRun(interp);
       return true;
