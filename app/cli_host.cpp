@@ -7,17 +7,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -231,6 +236,80 @@ class CliShell final : public Shell {
   bool reportLines_;
 };
 
+// Tells the run loop when printed text is due to be flushed, so that between slices the loop
+// tests a flag instead of reading the clock. Armed, a thread of its own sleeps out the period and
+// raises the flag; disarmed, it sleeps until armed again, so a Brindle that waits uses no CPU.
+// The thread is started by the first arming: a run that ends in its first slice never needs it.
+class FlushTimer {
+ public:
+  FlushTimer() = default;
+  FlushTimer(const FlushTimer&) = delete;
+  FlushTimer& operator=(const FlushTimer&) = delete;
+  ~FlushTimer() {
+    if (!started_) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    pthread_join(thread_, nullptr);
+  }
+
+  // Raised: the period since the last arming is over (and before the first arming).
+  bool Due() const { return due_.load(std::memory_order_relaxed); }
+
+  void Arm(double seconds) {
+    due_.store(false, std::memory_order_relaxed);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      deadline_ =
+          std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(seconds));
+      armed_ = true;
+    }
+    if (started_) {
+      wake_.notify_one();
+    } else if (!Start()) {
+      due_.store(true, std::memory_order_relaxed);  // no thread to spare: due after every slice
+    }
+  }
+
+ private:
+  bool Start() {
+    if (failed_) return false;
+    // The thread only waits: a small stack (it still holds the thread-local storage) leaves the
+    // address space to the program.
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, size_t{512} << 10);
+    started_ = pthread_create(&thread_, &attr, &FlushTimer::Run, this) == 0;
+    pthread_attr_destroy(&attr);
+    failed_ = !started_;
+    return started_;
+  }
+
+  static void* Run(void* self) {
+    auto& timer = *static_cast<FlushTimer*>(self);
+    std::unique_lock<std::mutex> lock(timer.mutex_);
+    while (!timer.quit_) {
+      if (!timer.armed_) {
+        timer.wake_.wait(lock);
+      } else if (timer.wake_.wait_until(lock, timer.deadline_) == std::cv_status::timeout) {
+        timer.armed_ = false;
+        timer.due_.store(true, std::memory_order_relaxed);
+      }
+    }
+    return nullptr;
+  }
+
+  std::atomic<bool> due_{true};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::chrono::steady_clock::time_point deadline_;
+  bool armed_ = false, quit_ = false, started_ = false, failed_ = false;
+  pthread_t thread_{};
+};
+
 // One interpreter with its headless view and shell, set up from the options.
 struct Session {
   Session(const CliOptions& options, std::string file, bool reportLines)
@@ -272,7 +351,7 @@ struct Session {
   // Printed text is flushed at the end of the first time slice this long after the last flush:
   // every slice on a terminal.
   double flushEvery = 0.5;
-  double lastFlush = 0;
+  FlushTimer flushTimer;
 };
 
 bool OnTerminal() {
@@ -326,11 +405,13 @@ void FinishProcess() {
   if (g_logFile) fclose(g_logFile);
 }
 
-// Keeps the screen live: what was printed reaches stdout within flushEvery.
+// Keeps the screen live: what was printed reaches stdout within flushEvery. Between slices this
+// costs a flag test; the timer is armed again only while there is a run to keep live.
 void KeepOutputLive(Session& s) {
-  double now = Now();
-  if (now - s.lastFlush < s.flushEvery) return;
-  s.lastFlush = now;
+  if (s.flushEvery > 0) {
+    if (!s.flushTimer.Due()) return;
+    if (EngineBusy(s.interp)) s.flushTimer.Arm(s.flushEvery);
+  }
   if (s.view.Host().TakeUnflushed()) fflush(stdout);
 }
 
@@ -377,7 +458,7 @@ bool Drive(Session& s) {
         EndRun(interp);
         continue;
       }
-      s.view.Redraw();  // as the screen would after RETINA, before the next slice
+      if (!s.view.Drawn()) s.view.Redraw();  // as the screen would after RETINA, before the next slice
       RunSlice(interp);
       // A program waiting for its peer sleeps until the link stirs (or a break).
       if (s.peer && s.peer->ProgramWaits()) {

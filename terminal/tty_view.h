@@ -125,6 +125,8 @@ class TTYView : public View {
   // when there is none (it is made on its first use: a run that never draws never pays for its
   // pixels) and, given a target, paints the layer and the text into it.
   void Redraw(cairo_t* target = nullptr);
+  // Nothing for a Redraw without a target to do: the font is set and the layer there or asked for.
+  bool Drawn() const { return font_.IsSet() && (bitmap_.pixels || layerWanted_); }
   void DrawTTY(cairo_t* context, float scale);
   // The composed screen at layer size (layer, then the text at the display scale), upright.
   bool ComposeScreen(DaBitmap& out);
