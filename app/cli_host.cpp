@@ -46,6 +46,10 @@
 namespace {
 
 volatile sig_atomic_t g_breakRequested = 0;
+// Raised when the run loop has something to do between slices (a flush is due, a break came):
+// until then it runs slices back to back. Lock-free, so the break's handler may raise it.
+std::atomic<bool> g_hostDue{true};
+static_assert(std::atomic<bool>::is_always_lock_free);
 // The handler also writes a byte here, so that a wait for stdin wakes even when the signal lands
 // just before the wait begins, or on another thread.
 int g_breakPipe[2] = {-1, -1};
@@ -81,6 +85,7 @@ void StopBreakTimer() {
 void OnInterrupt(int) {
   int saved = errno;
   g_breakRequested = 1;
+  g_hostDue.store(true, std::memory_order_relaxed);
   if (!g_breakTimerArmed) {
     g_breakTimerArmed = 1;
     itimerval grace{};
@@ -237,9 +242,10 @@ class CliShell final : public Shell {
 };
 
 // Tells the run loop when printed text is due to be flushed, so that between slices the loop
-// tests a flag instead of reading the clock. Armed, a thread of its own sleeps out the period and
-// raises the flag; disarmed, it sleeps until armed again, so a Brindle that waits uses no CPU.
-// The thread is started by the first arming: a run that ends in its first slice never needs it.
+// tests a flag (g_hostDue) instead of reading the clock. Armed, a thread of its own sleeps out the
+// period and raises the flag; disarmed, it sleeps until armed again, so a Brindle that waits uses
+// no CPU. The thread is started by the first arming: a run that ends in its first slice never
+// needs it.
 class FlushTimer {
  public:
   FlushTimer() = default;
@@ -256,10 +262,10 @@ class FlushTimer {
   }
 
   // Raised: the period since the last arming is over (and before the first arming).
-  bool Due() const { return due_.load(std::memory_order_relaxed); }
+  bool Due() const { return g_hostDue.load(std::memory_order_relaxed); }
 
   void Arm(double seconds) {
-    due_.store(false, std::memory_order_relaxed);
+    g_hostDue.store(false, std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       deadline_ =
@@ -270,7 +276,7 @@ class FlushTimer {
     if (started_) {
       wake_.notify_one();
     } else if (!Start()) {
-      due_.store(true, std::memory_order_relaxed);  // no thread to spare: due after every slice
+      g_hostDue.store(true, std::memory_order_relaxed);  // no thread to spare: due after every slice
     }
   }
 
@@ -296,13 +302,12 @@ class FlushTimer {
         timer.wake_.wait(lock);
       } else if (timer.wake_.wait_until(lock, timer.deadline_) == std::cv_status::timeout) {
         timer.armed_ = false;
-        timer.due_.store(true, std::memory_order_relaxed);
+        g_hostDue.store(true, std::memory_order_relaxed);
       }
     }
     return nullptr;
   }
 
-  std::atomic<bool> due_{true};
   std::mutex mutex_;
   std::condition_variable wake_;
   std::chrono::steady_clock::time_point deadline_;
@@ -459,11 +464,17 @@ bool Drive(Session& s) {
         continue;
       }
       if (!s.view.Drawn()) s.view.Redraw();  // as the screen would after RETINA, before the next slice
-      RunSlice(interp);
-      // A program waiting for its peer sleeps until the link stirs (or a break).
-      if (s.peer && s.peer->ProgramWaits()) {
-        fflush(stdout);
-        s.peer->WaitForActivity(g_breakPipe[0], 50);
+      if (s.peer) {
+        RunSlice(interp);
+        // A program waiting for its peer sleeps until the link stirs (or a break).
+        if (s.peer->ProgramWaits()) {
+          fflush(stdout);
+          s.peer->WaitForActivity(g_breakPipe[0], 50);
+        }
+      } else if (s.flushEvery > 0) {
+        RunSlices(interp, g_hostDue);  // until a flush is due or a break comes
+      } else {
+        RunSlice(interp);  // a terminal sees each slice's text
       }
     }
     KeepOutputLive(s);
