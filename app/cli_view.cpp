@@ -27,7 +27,8 @@ void CliViewHost::Printed(std::string_view text) {
     text.remove_prefix(1);
   }
   if (text.empty()) return;
-  fwrite(text.data(), 1, text.size(), out_);
+  // Only this thread writes the stream: its lock would be taken and given back for nothing.
+  fwrite_unlocked(text.data(), 1, text.size(), out_);
   unflushed_ = true;
   if (!trackOpenLine_) return;
   size_t lastBreak = text.rfind('\n');
