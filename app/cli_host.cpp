@@ -284,11 +284,16 @@ class FlushTimer {
   bool Start() {
     if (failed_) return false;
     // The thread only waits: a small stack (it still holds the thread-local storage) leaves the
-    // address space to the program.
+    // address space to the program, and with every signal blocked a break still interrupts the
+    // interpreter thread's waits.
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
     pthread_attr_setstacksize(&attr, size_t{512} << 10);
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
     started_ = pthread_create(&thread_, &attr, &FlushTimer::Run, this) == 0;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     pthread_attr_destroy(&attr);
     failed_ = !started_;
     return started_;
