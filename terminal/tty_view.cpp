@@ -178,11 +178,14 @@ void TTYView::Print(std::string_view text) {
 // then the second gets a step of its own.
 void TTYView::Defer(std::string_view text) {
   bool continues = !text.empty() && (static_cast<unsigned char>(text[0]) & 0xC0) == 0x80;
+  bool nul = false;
+  for (char c : text)  // the texts are short: a call to memchr would cost more
+    nul |= c == 0;
   pendingText_.append(text);
-  PendingStep* step = pending_.Count() > 0 ? &pending_[pending_.Count() - 1] : nullptr;
+  PendingStep* step = pending_.Empty() ? nullptr : &pending_.Back();
   if (!step || step->input || step->closed || continues) step = pending_.Append();
   step->end = pendingText_.size();
-  if (memchr(text.data(), 0, text.size())) step->closed = true;
+  step->closed = nul;
 }
 
 // Drops the deferred text the screen can no longer show. A terminal line is at least one point
