@@ -7,17 +7,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -41,6 +46,10 @@
 namespace {
 
 volatile sig_atomic_t g_breakRequested = 0;
+// Raised when the run loop has something to do between slices (a flush is due, a break came):
+// until then it runs slices back to back. Lock-free, so the break's handler may raise it.
+std::atomic<bool> g_hostDue{true};
+static_assert(std::atomic<bool>::is_always_lock_free);
 // The handler also writes a byte here, so that a wait for stdin wakes even when the signal lands
 // just before the wait begins, or on another thread.
 int g_breakPipe[2] = {-1, -1};
@@ -76,6 +85,7 @@ void StopBreakTimer() {
 void OnInterrupt(int) {
   int saved = errno;
   g_breakRequested = 1;
+  g_hostDue.store(true, std::memory_order_relaxed);
   if (!g_breakTimerArmed) {
     g_breakTimerArmed = 1;
     itimerval grace{};
@@ -231,6 +241,85 @@ class CliShell final : public Shell {
   bool reportLines_;
 };
 
+// Tells the run loop when printed text is due to be flushed, so that between slices the loop
+// tests a flag (g_hostDue) instead of reading the clock. Armed, a thread of its own sleeps out the
+// period and raises the flag; disarmed, it sleeps until armed again, so a Brindle that waits uses
+// no CPU. The thread is started by the first arming: a run that ends in its first slice never
+// needs it.
+class FlushTimer {
+ public:
+  FlushTimer() = default;
+  FlushTimer(const FlushTimer&) = delete;
+  FlushTimer& operator=(const FlushTimer&) = delete;
+  ~FlushTimer() {
+    if (!started_) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    pthread_join(thread_, nullptr);
+  }
+
+  // Raised: the period since the last arming is over (and before the first arming).
+  bool Due() const { return g_hostDue.load(std::memory_order_relaxed); }
+
+  void Arm(double seconds) {
+    g_hostDue.store(false, std::memory_order_relaxed);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      deadline_ =
+          std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(seconds));
+      armed_ = true;
+    }
+    if (started_) {
+      wake_.notify_one();
+    } else if (!Start()) {
+      g_hostDue.store(true, std::memory_order_relaxed);  // no thread to spare: due after every slice
+    }
+  }
+
+ private:
+  bool Start() {
+    if (failed_) return false;
+    // The thread only waits: a small stack (it still holds the thread-local storage) leaves the
+    // address space to the program, and with every signal blocked a break still interrupts the
+    // interpreter thread's waits.
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, size_t{512} << 10);
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    started_ = pthread_create(&thread_, &attr, &FlushTimer::Run, this) == 0;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    pthread_attr_destroy(&attr);
+    failed_ = !started_;
+    return started_;
+  }
+
+  static void* Run(void* self) {
+    auto& timer = *static_cast<FlushTimer*>(self);
+    std::unique_lock<std::mutex> lock(timer.mutex_);
+    while (!timer.quit_) {
+      if (!timer.armed_) {
+        timer.wake_.wait(lock);
+      } else if (timer.wake_.wait_until(lock, timer.deadline_) == std::cv_status::timeout) {
+        timer.armed_ = false;
+        g_hostDue.store(true, std::memory_order_relaxed);
+      }
+    }
+    return nullptr;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::chrono::steady_clock::time_point deadline_;
+  bool armed_ = false, quit_ = false, started_ = false, failed_ = false;
+  pthread_t thread_{};
+};
+
 // One interpreter with its headless view and shell, set up from the options.
 struct Session {
   Session(const CliOptions& options, std::string file, bool reportLines)
@@ -272,7 +361,7 @@ struct Session {
   // Printed text is flushed at the end of the first time slice this long after the last flush:
   // every slice on a terminal.
   double flushEvery = 0.5;
-  double lastFlush = 0;
+  FlushTimer flushTimer;
 };
 
 bool OnTerminal() {
@@ -326,11 +415,13 @@ void FinishProcess() {
   if (g_logFile) fclose(g_logFile);
 }
 
-// Keeps the screen live: what was printed reaches stdout within flushEvery.
+// Keeps the screen live: what was printed reaches stdout within flushEvery. Between slices this
+// costs a flag test; the timer is armed again only while there is a run to keep live.
 void KeepOutputLive(Session& s) {
-  double now = Now();
-  if (now - s.lastFlush < s.flushEvery) return;
-  s.lastFlush = now;
+  if (s.flushEvery > 0) {
+    if (!s.flushTimer.Due()) return;
+    if (EngineBusy(s.interp)) s.flushTimer.Arm(s.flushEvery);
+  }
   if (s.view.Host().TakeUnflushed()) fflush(stdout);
 }
 
@@ -346,10 +437,7 @@ void Nap(const Engine& engine) {
 bool Drive(Session& s) {
   Engine& interp = s.interp;
   std::string line;
-  for (bool first = true; EngineBusy(interp); first = false) {
-    // A run that outlasts its first slice loads the font configuration on the side; a short
-    // text-only run ends before it would have been needed.
-    if (!first) WarmUpFonts();
+  while (EngineBusy(interp)) {
     if (TakeBreak()) {
       BreakRun(interp);
       return true;
@@ -380,12 +468,18 @@ bool Drive(Session& s) {
         EndRun(interp);
         continue;
       }
-      s.view.Redraw();  // as the screen would after RETINA, before the next slice
-      RunSlice(interp);
-      // A program waiting for its peer sleeps until the link stirs (or a break).
-      if (s.peer && s.peer->ProgramWaits()) {
-        fflush(stdout);
-        s.peer->WaitForActivity(g_breakPipe[0], 50);
+      if (!s.view.Drawn()) s.view.Redraw();  // as the screen would after RETINA, before the next slice
+      if (s.peer) {
+        RunSlice(interp);
+        // A program waiting for its peer sleeps until the link stirs (or a break).
+        if (s.peer->ProgramWaits()) {
+          fflush(stdout);
+          s.peer->WaitForActivity(g_breakPipe[0], 50);
+        }
+      } else if (s.flushEvery > 0) {
+        RunSlices(interp, g_hostDue);  // until a flush is due or a break comes
+      } else {
+        RunSlice(interp);  // a terminal sees each slice's text
       }
     }
     KeepOutputLive(s);

@@ -27,7 +27,14 @@ void CliViewHost::Printed(std::string_view text) {
     text.remove_prefix(1);
   }
   if (text.empty()) return;
-  fwrite(text.data(), 1, text.size(), out_);
+  // Only this thread writes the stream: its lock would be taken and given back for nothing. The
+  // short texts PRINT gives item by item go in byte by byte, cheaper than a call per text.
+  if (text.size() <= 16) {
+    for (char c : text)
+      putc_unlocked(c, out_);
+  } else {
+    fwrite_unlocked(text.data(), 1, text.size(), out_);
+  }
   unflushed_ = true;
   if (!trackOpenLine_) return;
   size_t lastBreak = text.rfind('\n');

@@ -142,6 +142,15 @@ double SleepUntil(const Engine& engine) {
   return engine.sleepUntil;
 }
 
+void RunSlices(Engine& engine, const std::atomic<bool>& stop) {
+  do {
+    RunSlice(engine);
+  } while (!stop.load(std::memory_order_relaxed) && engine.nextIndex != -1 && engine.current &&
+           !engine.paused && engine.sleepUntil == 0 && engine.errorCode == 0 && !engine.peerWait &&
+           !engine.peer->NeedsEngine() && !engine.files.listPaging && !engine.files.dirPaging &&
+           !engine.view->IsInputing());
+}
+
 // The host asks these between slices: they read the record directly rather than through
 // IsRunning (engine.cpp), so that the questions cost the host next to nothing.
 bool EngineBusy(const Engine& engine) {

@@ -13,6 +13,7 @@
 // a line committed in the view's input field, a tap that leaves the field and the fingers on the
 // view arrive without the host's help. The host hands over only what the view cannot see.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,11 @@ int32_t ProgramLineLevel(const Engine& engine, int32_t index);        // its blo
 // shell); EndRun ends a run as END does.
 void StartRun(Engine& engine);
 void RunSlice(Engine& engine);
+// RunSlice, again and again while the run simply goes on: it returns once stop is raised (a
+// host's timer or break), after at least one slice, or as soon as the engine has something for
+// its host to serve (a field, a pause, a sleep, a listing page, the peer, the end of the run).
+// For a host with nothing to do between slices but look at the flag.
+void RunSlices(Engine& engine, const std::atomic<bool>& stop);
 void BreakRun(Engine& engine);
 void EndRun(Engine& engine);
 

@@ -17,8 +17,10 @@ bool g_bannerPrinted = false;
 // Beyond this many held regions a batch repaints the whole view.
 constexpr int32_t kMaxPendingRedraws = 4096;
 
-// Deferred prints beyond this many bytes wait for the fonts and are laid out.
-constexpr size_t kPendingTextMax = 1 << 16;
+// Deferred prints beyond this many bytes are trimmed to what the screen could still show; when
+// that still leaves more than half of it (long lines without breaks), they wait for the fonts and
+// are laid out.
+constexpr size_t kPendingTextMax = 1 << 18;
 
 // A fresh input field goes on a new line after a last line longer than this.
 size_t InputLimit() {
@@ -154,14 +156,65 @@ void TTYView::DropTopLine() {
 void TTYView::Print(std::string_view text) {
   host_->Printed(text);
   if (deferring_) {
-    if (!FontsReady() && pendingText_.size() + text.size() <= kPendingTextMax) {
-      pendingText_.append(text);
-      pending_.Append()->end = pendingText_.size();
-      return;
+    if (!FontsReady()) {
+      bool fits = pendingText_.size() + text.size() <= kPendingTextMax;
+      if (!fits) {
+        TrimPending();
+        fits = pendingText_.size() + text.size() <= kPendingTextMax / 2;
+      }
+      if (fits) {
+        Defer(text);
+        return;
+      }
     }
     Settle();
   }
   LayOut(text);
+}
+
+// Laying out two prints one after the other is laying out their joined text, unless the second
+// begins inside a character the first left open (each print measures only whole characters of
+// its own) or the first holds a NUL (a print goes on after the line's text as strlen sees it):
+// then the second gets a step of its own.
+void TTYView::Defer(std::string_view text) {
+  bool continues = !text.empty() && (static_cast<unsigned char>(text[0]) & 0xC0) == 0x80;
+  bool nul = false;
+  for (char c : text)  // the texts are short: a call to memchr would cost more
+    nul |= c == 0;
+  pendingText_.append(text);
+  PendingStep* step = pending_.Empty() ? nullptr : &pending_.Back();
+  if (!step || step->input || step->closed || continues) step = pending_.Append();
+  step->end = pendingText_.size();
+  step->closed = nul;
+}
+
+// Drops the deferred text the screen can no longer show. A terminal line is at least one point
+// high, so it never holds more lines than the view is points high; text followed by more line
+// breaks than that has scrolled away whatever the font turns out to be. The break before the
+// kept text stays: it closes the line laid out last. A field opened on the way is placed by the
+// lines before it, so the cut stays that far before the first one.
+void TTYView::TrimPending() {
+  size_t keep = static_cast<size_t>(std::max(1.0f, height_));
+  size_t limit = pendingText_.size();
+  for (const PendingStep& step : pending_) {
+    if (step.input) {
+      limit = step.end;
+      break;
+    }
+  }
+  size_t breaks = 0, cut = limit;
+  while (cut > 0) {
+    --cut;
+    if (pendingText_[cut] == '\n' && ++breaks > keep) break;
+  }
+  if (breaks <= keep || cut == 0) return;
+  pendingText_.erase(0, cut);
+  int dropped = 0;
+  while (dropped < pending_.Count() && pending_[dropped].end <= cut)
+    ++dropped;
+  pending_.RemoveRange(0, dropped);
+  for (PendingStep& step : pending_)
+    step.end -= cut;
 }
 
 void TTYView::LayOut(std::string_view text) {

@@ -54,9 +54,10 @@ class TTYView : public View {
   void SetBannerEnabled(bool on) { bannerEnabled_ = on; }
   // Until the fonts are ready (FontsReady), printed text is kept and laid out into lines when they
   // are, or as soon as anything looks at the lines: a text-only run may end without ever waiting
-  // for the font configuration. An input field opened after a short last line is placed then too,
-  // so the host is told of it with an empty frame: for hosts that show no field (the command
-  // line). Call before Init.
+  // for the font configuration. Kept text that has scrolled out of sight whatever the font is
+  // dropped on the way, so a run that prints without end keeps only a screenful or so. An input field opened
+  // after a short last line is placed then too, so the host is told of it with an empty frame: for hosts that
+  // show no field (the command line). Call before Init.
   void DeferLayout() { deferring_ = true; }
 
   // Input line
@@ -124,6 +125,8 @@ class TTYView : public View {
   // when there is none (it is made on its first use: a run that never draws never pays for its
   // pixels) and, given a target, paints the layer and the text into it.
   void Redraw(cairo_t* target = nullptr);
+  // Nothing for a Redraw without a target to do: the font is set and the layer there or asked for.
+  bool Drawn() const { return font_.IsSet() && (bitmap_.pixels || layerWanted_); }
   void DrawTTY(cairo_t* context, float scale);
   // The composed screen at layer size (layer, then the text at the display scale), upright.
   bool ComposeScreen(DaBitmap& out);
@@ -150,6 +153,8 @@ class TTYView : public View {
 
  private:
   void LayOut(std::string_view text);
+  void Defer(std::string_view text);
+  void TrimPending();
   bool DeferInput(bool numeric);
   void PlaceField(bool numeric, bool tellHost);
   void MeasureFont();
@@ -208,6 +213,7 @@ class TTYView : public View {
   struct PendingStep {
     size_t end = 0;
     bool input = false, numeric = false;
+    bool closed = false;  // the next print is laid out on its own
   };
   bool deferring_ = false;
   std::string pendingText_;

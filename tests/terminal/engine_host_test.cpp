@@ -2,6 +2,7 @@
 // command line and the window drive it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "interp/engine_host.h"
@@ -74,6 +75,33 @@ TEST_F(EngineHost, AProgramWaitsForInputPauseAndSleep) {
   EXPECT_FALSE(EngineBusy(engine()));
   EXPECT_EQ(host.printed.find("NEVER"), std::string::npos);
   EXPECT_NE(host.printed.find("BREAK\n"), std::string::npos);
+}
+
+// RunSlices goes from slice to slice in one call until the program waits for its host, the run
+// ends or the host's flag is raised (then after one slice).
+TEST_F(EngineHost, RunSlicesStopsAtEachWaitAndAtTheFlag) {
+  std::atomic<bool> stop{false};
+  SetProgramText(engine(), "FOR I = 1 TO 500\nNEXT\nINPUT A\nFOR I = 1 TO 500\nNEXT\nPAUSE\nSLEEP 30");
+  StartRun(engine());
+  RunSlices(engine(), stop);
+  ASSERT_TRUE(IsWaitingForInput(engine()));
+  CommitLine(engine(), "1");
+  RunSlices(engine(), stop);
+  ASSERT_TRUE(IsPaused(engine()));
+  ReleasePause(engine());
+  RunSlices(engine(), stop);
+  ASSERT_TRUE(IsSleeping(engine()));
+  BreakRun(engine());
+
+  SetProgramText(engine(), "FOR I = 1 TO 500\nNEXT\nPRINT \"DONE\"");
+  StartRun(engine());
+  stop = true;
+  RunSlices(engine(), stop);
+  EXPECT_TRUE(EngineBusy(engine()));
+  stop = false;
+  RunSlices(engine(), stop);
+  EXPECT_FALSE(EngineBusy(engine()));
+  EXPECT_NE(host.printed.find("DONE\nOK\n"), std::string::npos);
 }
 
 TEST_F(EngineHost, TouchesAndTiltReachTheProgram) {

@@ -255,10 +255,29 @@ TEST(TtyDeferred, EndsLikeAnEagerView) {
   std::string many;
   for (int i = 0; i < 3000; ++i)
     many += "row " + std::to_string(i) + "\n";  // beyond the deferred bytes' bound: laid out on the way
+  // Far more text than is kept back, printed the way PRINT prints: dropped on the way. Lines of
+  // 16 bytes: 16384 of them fill the kept bytes exactly, so the next one is printed right after
+  // text was dropped, with little left to scroll the screen.
+  auto with = [](int lines, std::vector<std::string> before, std::vector<std::string> after) {
+    for (int i = 0; i < lines; ++i) {
+      char number[16];
+      snprintf(number, sizeof number, "%010d", i);
+      before.insert(before.end(), {"line ", number, "\n"});
+    }
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+  };
+  std::vector<std::string> longLine(40, std::string(10000, 'w'));  // no line break to cut at
   struct Case {
     const char* name;
     std::vector<std::string> prints;  // "<clear>" clears the terminal, "<input>" answers a field
   } cases[] = {
+      {"flood", with(30000, {"first\n", "open"}, {"tail"})},
+      {"text dropped just before the end", with(16385, {}, {"tail"})},
+      {"field in a flood", with(30000, with(20000, {}, {"Name? ", "<input>"}), {"end"})},
+      {"flood after a wrapped line", with(16385, {accents}, {accents.substr(0, 3)})},
+      {"NUL bytes between prints", with(16385, {"ab", std::string("c\0d", 3), "ef\n", "g"}, {"h\0", "ij"})},
+      {"endless line", longLine},
       {"split character", {accents.substr(0, 6), accents.substr(6), "\nend"}},
       {"scrolling", {many, "tail"}},
       {"clear between", {"gone\n", "<clear>", "kept\n", "prompt? ", "<input>"}},
