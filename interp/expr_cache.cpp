@@ -141,7 +141,9 @@ class Compiler {
     ExprOp op;
     op.code = kVar;
     op.var = var;
-    if (!At('(')) return Emit(op, 1);
+    // An array read as a scalar is an error the walk reports. A scalar stays one while this
+    // code lives: DIM of a scalar starts a new variable generation.
+    if (!At('(')) return !var->isArray && Emit(op, 1);
     ++i_;
     int n = 0;
     for (;;) {
@@ -196,7 +198,7 @@ class Compiler {
     op.code = kStrFn;
     op.id = id;
     op.var = FindVariable(in_, name.text.c_str(), name.hash, true);
-    return op.var->isString && Emit(op, 1);
+    return op.var->isString && !op.var->isArray && Emit(op, 1);
   }
 
   Interpreter& in_;
@@ -287,7 +289,6 @@ Num:
   acc = op->number;
   BRINDLE_NEXT;
 Var:
-  if (op->var->isArray) return false;
   stack[sp++] = acc;
   acc = op->var->number;
   BRINDLE_NEXT;
@@ -317,7 +318,6 @@ Call:
   acc = PureFunction(op->id, stack + sp);
   BRINDLE_NEXT;
 StrFn:
-  if (op->var->isArray) return false;
   stack[sp++] = acc;
   acc = StringNumber(op->id, op->var->text);
   BRINDLE_NEXT;

@@ -157,14 +157,11 @@ inline bool Element(const Value& var, const double* subs, int n, double& out) {
   return true;
 }
 
-// The value of a push (kNum, kVar) or the right operand of a folded operator.
+// The value of a push (kNum, kVar) or the right operand of a folded operator. A compiled variable
+// is never an array (DIM of a scalar has its code compiled again).
 [[gnu::always_inline]] inline bool Plain(const ExprOp& op, bool isVar, double& out) {
-  if (!isVar) {
-    out = op.number;
-    return true;
-  }
-  out = op.var->number;
-  return !op.var->isArray;
+  out = isVar ? op.var->number : op.number;
+  return true;
 }
 
 // The small shapes inline, the rest through the general loop.

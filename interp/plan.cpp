@@ -45,6 +45,8 @@ class Decoder {
   }
 
   PlanKind Decode() {
+    // The lines the run loop passes over (as the dispatch does).
+    if (t_.Empty() || c_.id == kIdLabel || c_.id == kIdRem || c_.id == kIdEndif) return kPlanPassOver;
     if (t_.Count() <= first_) return kPlanNone;
     switch (c_.id) {
       case kIdAssign:
@@ -242,6 +244,29 @@ class Decoder {
   int32_t first_ = 0;
 };
 
+// The kind with the shape of the plan's expression folded in.
+PlanKind Specialize(const Plan& p, PlanKind kind) {
+  const CompiledExpr& e = p.expr;
+  // An array target is an error the executor reports.
+  bool scalar = kind == kPlanSetNumber && !p.var->isArray;
+  if (scalar && e.shape == kSingle) return kPlanSetSingle;
+  if (scalar && e.shape == kPair) {
+    switch (e.pairOp) {
+      case kAdd - kAdd:
+        return kPlanSetAdd;
+      case kSub - kAdd:
+        return kPlanSetSub;
+      case kMul - kAdd:
+        return kPlanSetMul;
+      default:
+        return kPlanSetPair;
+    }
+  }
+  if ((kind == kPlanIf || kind == kPlanWhile) && e.shape == kPair && e.pairOp >= kLt - kAdd)
+    return static_cast<PlanKind>(kPlanTestLt + (e.pairOp - (kLt - kAdd)));
+  return kind;
+}
+
 }  // namespace
 
 void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
@@ -253,7 +278,6 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
   plan.more.clear();
   plan.pieces.clear();
   plan.appends = false;
-  plan.kind = interp.decodePlans ? Decoder(interp, command, index).Decode() : kPlanNone;
-  plan.programGeneration = interp.programGeneration;
-  plan.variableGeneration = interp.variables.generation;
+  plan.kind = interp.decodePlans ? Specialize(plan, Decoder(interp, command, index).Decode()) : kPlanNone;
+  plan.epoch = PlanEpoch(interp);
 }

@@ -24,6 +24,21 @@ enum PlanKind : uint8_t {
   kPlanFor,         // FOR NAME = start TO limit [STEP step]
   kPlanNext,        // NEXT [NAME]
   kPlanSetString,   // NAME$ = a sum of string pieces
+  kPlanPassOver,    // an empty line, a label, REM or ENDIF: passed over, not counted
+  // The same statements with their expression's shape folded into the kind, so that the run loop
+  // takes one branch where it would take three: NAME = a single operand or an operator's pair,
+  // IF and WHILE on a comparison of a pair.
+  kPlanSetSingle,
+  kPlanSetAdd,
+  kPlanSetSub,
+  kPlanSetMul,
+  kPlanSetPair,  // any other operator
+  kPlanTestLt,
+  kPlanTestGt,
+  kPlanTestEq,
+  kPlanTestNe,
+  kPlanTestLe,
+  kPlanTestGe,
 };
 
 // One operand of a string sum: a variable, a literal, CHR$ of a number, or LEFT$/MID$/RIGHT$ of a
@@ -40,8 +55,7 @@ struct StringPiece {
 };
 
 struct Plan {
-  uint32_t programGeneration = 0;   // 0: never decoded
-  uint32_t variableGeneration = 0;  // the variable pointers below belong to it
+  uint64_t epoch = 0;  // PlanEpoch the plan was decoded in; 0: never decoded
   uint8_t kind = kPlanNone;
   int32_t target = -1;              // jump target; for IF and WHILE where a false condition goes
   uint32_t varKey = 0;              // NEXT NAME: the variable's name hash

@@ -7,6 +7,11 @@
 #include "interp/plan.h"
 #include "interp/variables.h"
 
+// The program and variables a plan was decoded for: a plan of another epoch is decoded again.
+inline uint64_t PlanEpoch(const Interpreter& in) {
+  return (static_cast<uint64_t>(in.programGeneration) << 32) | in.variables.generation;
+}
+
 // Decodes command (at index in the program list) into command.plan.
 void DecodePlan(Interpreter& interp, Command& command, int32_t index);
 
@@ -113,51 +118,115 @@ inline bool SetString(Interpreter& in, const Plan& p) {
 
 }  // namespace plan_detail
 
-// Runs command's plan, decoding it first when the program or the variables changed since. False
-// when the executor has to run the statement (nothing has been changed then).
-[[gnu::always_inline]] inline bool RunPlan(Interpreter& in, Command& command, int32_t index) {
-  Plan& p = command.plan;
-  if (p.programGeneration != in.programGeneration || p.variableGeneration != in.variables.generation)
-      [[unlikely]]
-    DecodePlan(in, command, index);
-  if (p.kind == kPlanNone || in.pendingInput) return false;
+// The statement of a decoded plan; false, changing nothing, when its executor has to run it.
+[[gnu::always_inline]] inline bool RunDecoded(Interpreter& in, const Plan& p) {
   double value;
+  const ExprOp* ops = p.expr.ops.data();
+  // The operands of a pair shape.
+#define BRINDLE_A (ops[0].code == kVar ? ops[0].var->number : ops[0].number)
+#define BRINDLE_B (ops[1].code >= kAddVar ? ops[1].var->number : ops[1].number)
   switch (p.kind) {
+    case kPlanSetSingle:
+      p.var->number = BRINDLE_A;
+      return true;
+    case kPlanSetAdd:
+      p.var->number = BRINDLE_A + BRINDLE_B;
+      return true;
+    case kPlanSetSub:
+      p.var->number = BRINDLE_A - BRINDLE_B;
+      return true;
+    case kPlanSetMul:
+      p.var->number = BRINDLE_A * BRINDLE_B;
+      return true;
+    case kPlanSetPair:
+      p.var->number = Binary(p.expr.pairOp, BRINDLE_A, BRINDLE_B);
+      return true;
+#define BRINDLE_TEST(kind, op)                              \
+  case kind:                                                \
+    if (!(BRINDLE_A op BRINDLE_B)) in.nextIndex = p.target; \
+    return true;
+      BRINDLE_TEST(kPlanTestLt, <)
+      BRINDLE_TEST(kPlanTestGt, >)
+      BRINDLE_TEST(kPlanTestEq, ==)
+      BRINDLE_TEST(kPlanTestNe, !=)
+      BRINDLE_TEST(kPlanTestLe, <=)
+      BRINDLE_TEST(kPlanTestGe, >=)
+#undef BRINDLE_TEST
+#undef BRINDLE_A
+#undef BRINDLE_B
     case kPlanSetNumber:
       if (p.var->isArray || !RunCompiled(p.expr, value)) return false;
       p.var->number = value;
-      break;
+      return true;
     case kPlanSetElement:
-      if (!RunCompiled(p.expr, value) || !plan_detail::SetElement(p, value)) return false;
-      break;
+      return RunCompiled(p.expr, value) && plan_detail::SetElement(p, value);
     case kPlanIf:
     case kPlanWhile:
       if (!RunCompiled(p.expr, value)) return false;
       if (value == 0.0) in.nextIndex = p.target;
-      break;
+      return true;
     case kPlanJump:
       in.nextIndex = p.target;
-      break;
+      return true;
     case kPlanGosub:
       if (!PushGosub(in)) return false;
       in.nextIndex = p.target;
-      break;
+      return true;
     case kPlanReturn:
-      if (!PopGosub(in)) return false;
-      break;
+      return PopGosub(in);
     case kPlanFor:
-      if (!plan_detail::For(in, p)) return false;
-      break;
+      return plan_detail::For(in, p);
     case kPlanNext:
-      if (!plan_detail::Next(in, p)) return false;
-      break;
+      return plan_detail::Next(in, p);
     case kPlanSetString:
-      if (!plan_detail::SetString(in, p)) return false;
-      break;
+      return plan_detail::SetString(in, p);
     default:
       return false;
   }
+}
+
+// Runs command's plan, decoding it first when the program or the variables changed since. False
+// when the executor has to run the statement (nothing has been changed then).
+[[gnu::always_inline]] inline bool RunPlan(Interpreter& in, Command& command, int32_t index) {
+  Plan& p = command.plan;
+  if (p.epoch != PlanEpoch(in)) [[unlikely]]
+    DecodePlan(in, command, index);
+  if (p.kind == kPlanNone || in.pendingInput || !RunDecoded(in, p)) return false;
   in.errorCode = 0;
   in.current = &command;
   return true;
+}
+
+// Runs the commands from nextIndex on by their plans, at most budget of them, while each has a
+// plan decoded for the program and variables as they are and the plan can finish it. Returns how
+// many ran; the command it stops at is left untouched for the run loop's own step. Runs only after
+// a plan ran, so no INPUT is pending and no error stands.
+[[gnu::always_inline]] inline int RunPlans(Interpreter& in, int budget) {
+  Command* commands = in.commands.At(0);
+  uint32_t count = static_cast<uint32_t>(in.commands.Count());
+  uint64_t epoch = PlanEpoch(in);
+  bool tick = in.accel || in.accelFilter.calibrating;
+  int ran = 0;
+  while (ran < budget) {
+    int32_t index = in.nextIndex;
+    if (static_cast<uint32_t>(index) >= count) break;
+    Command& command = commands[index];
+    const Plan& p = command.plan;
+    if (p.epoch != epoch) break;
+    in.nextIndex = index + 1;
+    if (p.kind == kPlanPassOver) continue;
+    if (!RunDecoded(in, p)) {
+      in.nextIndex = index;
+      break;
+    }
+    in.lastIndex = index;
+    in.current = &command;
+    ++ran;
+    // The accelerometer ticks once per command; no plan reads it.
+    if (tick) {
+      TickAccel(in.accelFilter, in.accel);
+      tick = in.accel || in.accelFilter.calibrating;
+    }
+  }
+  return ran;
 }
