@@ -136,15 +136,16 @@ bool RunGeneral(const CompiledExpr& e, double& result);
   }
 }
 
-// The element of a numeric array at these subscripts, or null when the walk must report them.
+// The element of a numeric array at these subscripts, or null when the walk must report them. A
+// subscript is valid when it truncates to 1..size: tested on the double itself, NaN fails.
 [[gnu::always_inline]] inline double* ElementAt(const Value& var, const double* subs, int n) {
   ArrayData* a = var.array.get();
   if (!var.isArray || !a || a->rank != n) return nullptr;
   int64_t index = 0;
   for (int j = 0; j < n; ++j) {
-    int32_t k = TruncateToInt32(subs[j]);
-    if (k < 1 || k > a->dims[j]) return nullptr;
-    index = index * a->dims[j] + (k - 1);
+    double x = subs[j];
+    if (!(x >= 1.0 && x < a->dims[j] + 1.0)) return nullptr;
+    index = index * a->dims[j] + (static_cast<int32_t>(x) - 1);
   }
   return &a->numbers[static_cast<size_t>(index)];
 }

@@ -24,6 +24,10 @@ struct ForFrame {
   float limit = 0;      // single precision, as the loop compares
   float step = 1;
   int32_t returnIndex = 0;
+  // The loop variable as a plan found it (null from the executor), while the variables are of
+  // that generation: NEXT need not look it up.
+  Value* var = nullptr;
+  uint32_t generation = 0;
 };
 
 constexpr int kMaxFor = 8;

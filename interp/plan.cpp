@@ -247,6 +247,7 @@ class Decoder {
 // The kind with the shape of the plan's expression folded in.
 PlanKind Specialize(const Plan& p, PlanKind kind) {
   const CompiledExpr& e = p.expr;
+  if (kind == kPlanSetElement && p.more.size() == 1) return kPlanSetElement1;
   // An array target is an error the executor reports.
   bool scalar = kind == kPlanSetNumber && !p.var->isArray;
   if (scalar && e.shape == kSingle) return kPlanSetSingle;

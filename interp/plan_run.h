@@ -40,7 +40,8 @@ namespace plan_detail {
     var.number = old;
     return false;
   }
-  ForFrame frame{p.varKey, static_cast<float>(limit), static_cast<float>(step), in.nextIndex};
+  ForFrame frame{p.varKey, static_cast<float>(limit), static_cast<float>(step), in.nextIndex,
+                 p.var,    in.variables.generation};
   if (ForEnded(frame, var.number)) {
     in.nextIndex = p.target;
     return true;
@@ -55,6 +56,8 @@ namespace plan_detail {
   Value* var = p.var;
   if (var) {
     if (p.varKey != frame.varKey) return false;
+  } else if (frame.var && frame.generation == in.variables.generation) {
+    var = frame.var;
   } else {
     var = LookUpVariable(in.variables, frame.varKey);
     if (!var) return false;
@@ -160,6 +163,14 @@ inline bool SetString(Interpreter& in, const Plan& p) {
       return true;
     case kPlanSetElement:
       return RunCompiled(p.expr, value) && plan_detail::SetElement(p, value);
+    case kPlanSetElement1: {
+      double subscript;
+      if (!RunCompiled(p.expr, value) || !RunCompiled(p.more[0], subscript)) return false;
+      double* element = ElementAt(*p.var, &subscript, 1);
+      if (!element) return false;
+      *element = value;
+      return true;
+    }
     case kPlanIf:
     case kPlanWhile:
       if (!RunCompiled(p.expr, value)) return false;
