@@ -222,7 +222,8 @@ void RunSliceLoop(Interpreter& interp) {
     // and its statement goes on in the slice: the steps after it need none of those checks.
     while (planned && ++n < kSliceCommands) {
       if constexpr (!kTrace) {
-        n += RunPlans(interp, kSliceCommands - n);
+        n += interp.accel || interp.accelFilter.calibrating ? RunPlans<true>(interp, kSliceCommands - n)
+                                                            : RunPlans<false>(interp, kSliceCommands - n);
         if (n >= kSliceCommands) break;
       }
       TickAccelInline(interp);

@@ -132,16 +132,17 @@ inline bool ForEnded(const ForFrame& frame, double value) {
   return (frame.step > 0 && value > frame.limit) || (frame.step < 0 && value < frame.limit);
 }
 
-// GOSUB: remembers the command after it; false when the stack is full (the last slot stays free).
-inline bool PushGosub(Interpreter& interp) {
+// GOSUB: remembers the command after it (next); false when the stack is full (the last slot
+// stays free).
+inline bool PushGosub(Interpreter& interp, int32_t next) {
   if (interp.gosubDepth >= kGosubSlots - 1) return false;
-  interp.gosubStack[interp.gosubDepth++] = interp.nextIndex;
+  interp.gosubStack[interp.gosubDepth++] = next;
   return true;
 }
 
-// RETURN: goes on after the last GOSUB; false without one.
-inline bool PopGosub(Interpreter& interp) {
+// RETURN: sets next to the command after the last GOSUB; false without one.
+inline bool PopGosub(Interpreter& interp, int32_t& next) {
   if (interp.gosubDepth == 0) return false;
-  interp.nextIndex = interp.gosubStack[--interp.gosubDepth];
+  next = interp.gosubStack[--interp.gosubDepth];
   return true;
 }

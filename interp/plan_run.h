@@ -30,7 +30,7 @@ namespace plan_detail {
 
 // FOR: the loop variable takes the start before the limit and step are read (they may use it);
 // when the statement cannot finish here the variable gets its old value back.
-[[gnu::always_inline]] inline bool For(Interpreter& in, const Plan& p) {
+[[gnu::always_inline]] inline bool For(Interpreter& in, const Plan& p, int32_t& next) {
   Value& var = *p.var;
   double start, limit, step = 1.0;
   if (var.isArray || in.forDepth >= kMaxFor || !RunCompiled(p.expr, start)) return false;
@@ -40,17 +40,17 @@ namespace plan_detail {
     var.number = old;
     return false;
   }
-  ForFrame frame{p.varKey, static_cast<float>(limit), static_cast<float>(step), in.nextIndex,
+  ForFrame frame{p.varKey, static_cast<float>(limit), static_cast<float>(step), next,
                  p.var,    in.variables.generation};
   if (ForEnded(frame, var.number)) {
-    in.nextIndex = p.target;
+    next = p.target;
     return true;
   }
   in.forStack[in.forDepth++] = frame;
   return true;
 }
 
-[[gnu::always_inline]] inline bool Next(Interpreter& in, const Plan& p) {
+[[gnu::always_inline]] inline bool Next(Interpreter& in, const Plan& p, int32_t& next) {
   if (in.forDepth == 0) return false;
   const ForFrame& frame = in.forStack[in.forDepth - 1];
   Value* var = p.var;
@@ -66,7 +66,7 @@ namespace plan_detail {
   if (ForEnded(frame, var->number))
     --in.forDepth;
   else
-    in.nextIndex = frame.returnIndex;
+    next = frame.returnIndex;
   return true;
 }
 
@@ -121,8 +121,9 @@ inline bool SetString(Interpreter& in, const Plan& p) {
 
 }  // namespace plan_detail
 
-// The statement of a decoded plan; false, changing nothing, when its executor has to run it.
-[[gnu::always_inline]] inline bool RunDecoded(Interpreter& in, const Plan& p) {
+// The statement of a decoded plan; next is the index of the command after it, which a jump
+// changes. False, changing nothing, when its executor has to run it (or it is passed over).
+[[gnu::always_inline]] inline bool RunDecoded(Interpreter& in, const Plan& p, int32_t& next) {
   double value;
   const ExprOp* ops = p.expr.ops.data();
   // The operands of a pair shape.
@@ -144,9 +145,9 @@ inline bool SetString(Interpreter& in, const Plan& p) {
     case kPlanSetPair:
       p.var->number = Binary(p.expr.pairOp, BRINDLE_A, BRINDLE_B);
       return true;
-#define BRINDLE_TEST(kind, op)                              \
-  case kind:                                                \
-    if (!(BRINDLE_A op BRINDLE_B)) in.nextIndex = p.target; \
+#define BRINDLE_TEST(kind, op)                      \
+  case kind:                                        \
+    if (!(BRINDLE_A op BRINDLE_B)) next = p.target; \
     return true;
       BRINDLE_TEST(kPlanTestLt, <)
       BRINDLE_TEST(kPlanTestGt, >)
@@ -174,21 +175,21 @@ inline bool SetString(Interpreter& in, const Plan& p) {
     case kPlanIf:
     case kPlanWhile:
       if (!RunCompiled(p.expr, value)) return false;
-      if (value == 0.0) in.nextIndex = p.target;
+      if (value == 0.0) next = p.target;
       return true;
     case kPlanJump:
-      in.nextIndex = p.target;
+      next = p.target;
       return true;
     case kPlanGosub:
-      if (!PushGosub(in)) return false;
-      in.nextIndex = p.target;
+      if (!PushGosub(in, next)) return false;
+      next = p.target;
       return true;
     case kPlanReturn:
-      return PopGosub(in);
+      return PopGosub(in, next);
     case kPlanFor:
-      return plan_detail::For(in, p);
+      return plan_detail::For(in, p, next);
     case kPlanNext:
-      return plan_detail::Next(in, p);
+      return plan_detail::Next(in, p, next);
     case kPlanSetString:
       return plan_detail::SetString(in, p);
     default:
@@ -202,7 +203,7 @@ inline bool SetString(Interpreter& in, const Plan& p) {
   Plan& p = command.plan;
   if (p.epoch != PlanEpoch(in)) [[unlikely]]
     DecodePlan(in, command, index);
-  if (p.kind == kPlanNone || in.pendingInput || !RunDecoded(in, p)) return false;
+  if (p.kind == kPlanNone || in.pendingInput || !RunDecoded(in, p, in.nextIndex)) return false;
   in.errorCode = 0;
   in.current = &command;
   return true;
@@ -211,33 +212,42 @@ inline bool SetString(Interpreter& in, const Plan& p) {
 // Runs the commands from nextIndex on by their plans, at most budget of them, while each has a
 // plan decoded for the program and variables as they are and the plan can finish it. Returns how
 // many ran; the command it stops at is left untouched for the run loop's own step. Runs only after
-// a plan ran, so no INPUT is pending and no error stands.
+// a plan ran, so no INPUT is pending and no error stands. kTick: the accelerometer ticks once per
+// command (no plan reads it).
+template <bool kTick>
 [[gnu::always_inline]] inline int RunPlans(Interpreter& in, int budget) {
   Command* commands = in.commands.At(0);
-  uint32_t count = static_cast<uint32_t>(in.commands.Count());
-  uint64_t epoch = PlanEpoch(in);
-  bool tick = in.accel || in.accelFilter.calibrating;
-  int ran = 0;
-  while (ran < budget) {
-    int32_t index = in.nextIndex;
+  const uint32_t count = static_cast<uint32_t>(in.commands.Count());
+  const uint64_t epoch = PlanEpoch(in);
+  int32_t next = in.nextIndex, last = -1;
+  int left = budget;
+  while (left > 0) {
+    int32_t index = next;
     if (static_cast<uint32_t>(index) >= count) break;
-    Command& command = commands[index];
-    const Plan& p = command.plan;
+    const Plan& p = commands[index].plan;
     if (p.epoch != epoch) break;
-    in.nextIndex = index + 1;
-    if (p.kind == kPlanPassOver) continue;
-    if (!RunDecoded(in, p)) {
-      in.nextIndex = index;
+    next = index + 1;
+    if (!RunDecoded(in, p, next)) {
+      if (p.kind == kPlanPassOver) continue;
+      next = index;
       break;
     }
-    in.lastIndex = index;
-    in.current = &command;
-    ++ran;
-    // The accelerometer ticks once per command; no plan reads it.
-    if (tick) {
+    last = index;
+    --left;
+    if constexpr (kTick) {
       TickAccel(in.accelFilter, in.accel);
-      tick = in.accel || in.accelFilter.calibrating;
+      if (!in.accel && !in.accelFilter.calibrating) {
+        in.nextIndex = next;
+        in.lastIndex = last;
+        in.current = &commands[last];
+        return budget - left + RunPlans<false>(in, left);
+      }
     }
   }
-  return ran;
+  in.nextIndex = next;
+  if (last >= 0) {
+    in.lastIndex = last;
+    in.current = &commands[last];
+  }
+  return budget - left;
 }
