@@ -229,11 +229,13 @@ CompiledExpr& EntryFor(Interpreter& in, const Token& first, int32_t start) {
 
 namespace {
 
-// A binary operator right after the push of its right operand takes the operand itself.
+// A binary operator right after the push of its right operand takes the operand itself, and the
+// read of a one-subscript element has a code of its own.
 void FoldOperands(std::vector<ExprOp>& ops) {
   size_t out = 0;
   for (size_t k = 0; k < ops.size(); ++k) {
     ExprOp op = ops[k];
+    if (op.code == kElem && op.count == 1) op.code = kElem1;
     bool binary = op.code >= kAdd && op.code < kAddNum;
     if (binary && out > 0 && (ops[out - 1].code == kNum || ops[out - 1].code == kVar)) {
       ExprOp& operand = ops[--out];
@@ -272,11 +274,11 @@ void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t st
 // values, so the stack holds one more than the expression's depth).
 bool RunGeneral(const CompiledExpr& e, double& result) {
   static void* const kLabels[] = {
-      &&Num,   &&Var,   &&Elem,   &&Negate, &&Not,    &&And,    &&Or,     &&Call,   &&StrFn,  &&End,
-      &&Add,   &&Sub,   &&Mul,    &&Div,    &&Mod,    &&Pow,    &&Lt,     &&Gt,     &&Eq,     &&Ne,
-      &&Le,    &&Ge,    &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&ModNum, &&PowNum, &&LtNum,  &&GtNum,
-      &&EqNum, &&NeNum, &&LeNum,  &&GeNum,  &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&ModVar, &&PowVar,
-      &&LtVar, &&GtVar, &&EqVar,  &&NeVar,  &&LeVar,  &&GeVar};
+      &&Num,    &&Var,   &&Elem,  &&Negate, &&Not,    &&And,    &&Or,     &&Call,   &&StrFn,  &&Elem1,
+      &&End,    &&Add,   &&Sub,   &&Mul,    &&Div,    &&Mod,    &&Pow,    &&Lt,     &&Gt,     &&Eq,
+      &&Ne,     &&Le,    &&Ge,    &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&ModNum, &&PowNum, &&LtNum,
+      &&GtNum,  &&EqNum, &&NeNum, &&LeNum,  &&GeNum,  &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&ModVar,
+      &&PowVar, &&LtVar, &&GtVar, &&EqVar,  &&NeVar,  &&LeVar,  &&GeVar};
   static_assert(std::size(kLabels) == kExprCodeCount);
   double stack[kMaxStack + 2];
   int sp = 0;
@@ -321,6 +323,12 @@ StrFn:
   stack[sp++] = acc;
   acc = StringNumber(op->id, op->var->text);
   BRINDLE_NEXT;
+Elem1:
+  if (double* element = ElementAt1(*op->var, acc)) {
+    acc = *element;
+    BRINDLE_NEXT;
+  }
+  return false;
 End:
   result = acc;
   return true;

@@ -30,6 +30,7 @@ enum ExprCode : uint8_t {
   kOr,
   kCall,
   kStrFn,
+  kElem1,  // an element of a one-subscript array
   kEnd,
   kAdd,
   kSub,
@@ -148,6 +149,13 @@ bool RunGeneral(const CompiledExpr& e, double& result);
     index = index * a->dims[j] + (static_cast<int32_t>(x) - 1);
   }
   return &a->numbers[static_cast<size_t>(index)];
+}
+
+// The element of a one-subscript numeric array, or null when the walk must report the subscript.
+[[gnu::always_inline]] inline double* ElementAt1(const Value& var, double x) {
+  ArrayData* a = var.array.get();
+  if (!var.isArray || !a || a->rank != 1 || !(x >= 1.0 && x < a->dims[0] + 1.0)) return nullptr;
+  return &a->numbers[static_cast<size_t>(static_cast<int32_t>(x) - 1)];
 }
 
 // The element's value, or false when the walk must report the subscripts.

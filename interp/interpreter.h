@@ -21,8 +21,8 @@
 
 struct ForFrame {
   uint32_t varKey = 0;  // the loop variable's hash key
-  float limit = 0;      // single precision, as the loop compares
-  float step = 1;
+  double limit = 0;     // rounded to single precision, as the loop compares
+  double step = 1;      // rounded to single precision too
   int32_t returnIndex = 0;
   // The loop variable as a plan found it (null from the executor), while the variables are of
   // that generation: NEXT need not look it up.

@@ -247,7 +247,8 @@ class Decoder {
 // The kind with the shape of the plan's expression folded in.
 PlanKind Specialize(const Plan& p, PlanKind kind) {
   const CompiledExpr& e = p.expr;
-  if (kind == kPlanSetElement && p.more.size() == 1) return kPlanSetElement1;
+  if (kind == kPlanSetElement && p.more.size() == 1)
+    return e.shape == kSingle && p.more[0].shape == kSingle ? kPlanSetElementSingles : kPlanSetElement1;
   // An array target is an error the executor reports.
   bool scalar = kind == kPlanSetNumber && !p.var->isArray;
   if (scalar && e.shape == kSingle) return kPlanSetSingle;

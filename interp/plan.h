@@ -28,7 +28,8 @@ enum PlanKind : uint8_t {
   // The same statements with their expression's shape folded into the kind, so that the run loop
   // takes one branch where it would take three: NAME = a single operand or an operator's pair,
   // IF and WHILE on a comparison of a pair.
-  kPlanSetElement1,  // an element of a one-subscript array
+  kPlanSetElement1,        // an element of a one-subscript array
+  kPlanSetElementSingles,  // the same with a single operand as subscript and as value
   kPlanSetSingle,
   kPlanSetAdd,
   kPlanSetSub,

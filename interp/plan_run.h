@@ -156,6 +156,13 @@ inline bool SetString(Interpreter& in, const Plan& p) {
       BRINDLE_TEST(kPlanTestLe, <=)
       BRINDLE_TEST(kPlanTestGe, >=)
 #undef BRINDLE_TEST
+    case kPlanSetElementSingles: {
+      const ExprOp& sub = p.more[0].ops[0];
+      double* element = ElementAt1(*p.var, sub.code == kVar ? sub.var->number : sub.number);
+      if (!element) return false;
+      *element = BRINDLE_A;
+      return true;
+    }
 #undef BRINDLE_A
 #undef BRINDLE_B
     case kPlanSetNumber:
@@ -167,7 +174,7 @@ inline bool SetString(Interpreter& in, const Plan& p) {
     case kPlanSetElement1: {
       double subscript;
       if (!RunCompiled(p.expr, value) || !RunCompiled(p.more[0], subscript)) return false;
-      double* element = ElementAt(*p.var, &subscript, 1);
+      double* element = ElementAt1(*p.var, subscript);
       if (!element) return false;
       *element = value;
       return true;
