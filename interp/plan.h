@@ -12,6 +12,10 @@
 
 #include "interp/expr_cache.h"
 
+// The operators whose pairs have plan kinds of their own, in the order of kAdd...
+#define BRINDLE_PLAN_ARITHMETIC(X) X(Add, +) X(Sub, -) X(Mul, *)
+#define BRINDLE_PLAN_COMPARISONS(X) X(Lt, <) X(Gt, >) X(Eq, ==) X(Ne, !=) X(Le, <=) X(Ge, >=)
+
 enum PlanKind : uint8_t {
   kPlanNone,        // always run by the executor
   kPlanSetNumber,   // NAME = expression
@@ -26,21 +30,20 @@ enum PlanKind : uint8_t {
   kPlanSetString,   // NAME$ = a sum of string pieces
   kPlanPassOver,    // an empty line, a label, REM or ENDIF: passed over, not counted
   // The same statements with their expression's shape folded into the kind, so that the run loop
-  // takes one branch where it would take three: NAME = a single operand or an operator's pair,
-  // IF and WHILE on a comparison of a pair.
+  // takes one branch where it would take three or four.
   kPlanSetElement1,        // an element of a one-subscript array
   kPlanSetElementSingles,  // the same with a single operand as subscript and as value
-  kPlanSetSingle,
-  kPlanSetAdd,
-  kPlanSetSub,
-  kPlanSetMul,
-  kPlanSetPair,  // any other operator
-  kPlanTestLt,
-  kPlanTestGt,
-  kPlanTestEq,
-  kPlanTestNe,
-  kPlanTestLe,
-  kPlanTestGe,
+  kPlanSetVar,             // NAME = NAME
+  kPlanSetNum,             // NAME = number
+  kPlanSetPair,            // NAME = an operator on two single operands
+// NAME = NAME op NAME (...V) or NAME op number (...N): left, right, constant
+#define BRINDLE_PLAN_SET_KINDS(name, op) kPlanSet##name##V, kPlanSet##name##N,
+  BRINDLE_PLAN_ARITHMETIC(BRINDLE_PLAN_SET_KINDS)
+#undef BRINDLE_PLAN_SET_KINDS
+// IF or WHILE on NAME op NAME (...V) or NAME op number (...N)
+#define BRINDLE_PLAN_TEST_KINDS(name, op) kPlanTest##name##V, kPlanTest##name##N,
+      BRINDLE_PLAN_COMPARISONS(BRINDLE_PLAN_TEST_KINDS)
+#undef BRINDLE_PLAN_TEST_KINDS
 };
 
 // One operand of a string sum: a variable, a literal, CHR$ of a number, or LEFT$/MID$/RIGHT$ of a
@@ -66,4 +69,8 @@ struct Plan {
   std::vector<CompiledExpr> more;   // subscripts of an element; FOR's limit and step; piece numbers
   std::vector<StringPiece> pieces;  // a string sum, left to right
   bool appends = false;             // the sum starts with the target and reads it nowhere else
+  // The single operands of the specialised kinds (kPlanSetVar ... kPlanTest...).
+  Value* left = nullptr;
+  Value* right = nullptr;
+  double constant = 0;
 };

@@ -125,46 +125,43 @@ inline bool SetString(Interpreter& in, const Plan& p) {
 // changes. False, changing nothing, when its executor has to run it (or it is passed over).
 [[gnu::always_inline]] inline bool RunDecoded(Interpreter& in, const Plan& p, int32_t& next) {
   double value;
-  const ExprOp* ops = p.expr.ops.data();
-  // The operands of a pair shape.
-#define BRINDLE_A (ops[0].code == kVar ? ops[0].var->number : ops[0].number)
-#define BRINDLE_B (ops[1].code >= kAddVar ? ops[1].var->number : ops[1].number)
   switch (p.kind) {
-    case kPlanSetSingle:
-      p.var->number = BRINDLE_A;
+    case kPlanSetVar:
+      p.var->number = p.right->number;
       return true;
-    case kPlanSetAdd:
-      p.var->number = BRINDLE_A + BRINDLE_B;
+    case kPlanSetNum:
+      p.var->number = p.constant;
       return true;
-    case kPlanSetSub:
-      p.var->number = BRINDLE_A - BRINDLE_B;
-      return true;
-    case kPlanSetMul:
-      p.var->number = BRINDLE_A * BRINDLE_B;
-      return true;
-    case kPlanSetPair:
-      p.var->number = Binary(p.expr.pairOp, BRINDLE_A, BRINDLE_B);
-      return true;
-#define BRINDLE_TEST(kind, op)                      \
-  case kind:                                        \
-    if (!(BRINDLE_A op BRINDLE_B)) next = p.target; \
+#define BRINDLE_SET(name, op)                          \
+  case kPlanSet##name##V:                              \
+    p.var->number = p.left->number op p.right->number; \
+    return true;                                       \
+  case kPlanSet##name##N:                              \
+    p.var->number = p.left->number op p.constant;      \
     return true;
-      BRINDLE_TEST(kPlanTestLt, <)
-      BRINDLE_TEST(kPlanTestGt, >)
-      BRINDLE_TEST(kPlanTestEq, ==)
-      BRINDLE_TEST(kPlanTestNe, !=)
-      BRINDLE_TEST(kPlanTestLe, <=)
-      BRINDLE_TEST(kPlanTestGe, >=)
+      BRINDLE_PLAN_ARITHMETIC(BRINDLE_SET)
+#undef BRINDLE_SET
+#define BRINDLE_TEST(name, op)                                 \
+  case kPlanTest##name##V:                                     \
+    if (!(p.left->number op p.right->number)) next = p.target; \
+    return true;                                               \
+  case kPlanTest##name##N:                                     \
+    if (!(p.left->number op p.constant)) next = p.target;      \
+    return true;
+      BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
+    case kPlanSetPair:
+      if (!RunCompiled(p.expr, value)) return false;
+      p.var->number = value;
+      return true;
     case kPlanSetElementSingles: {
       const ExprOp& sub = p.more[0].ops[0];
+      const ExprOp& val = p.expr.ops[0];
       double* element = ElementAt1(*p.var, sub.code == kVar ? sub.var->number : sub.number);
       if (!element) return false;
-      *element = BRINDLE_A;
+      *element = val.code == kVar ? val.var->number : val.number;
       return true;
     }
-#undef BRINDLE_A
-#undef BRINDLE_B
     case kPlanSetNumber:
       if (p.var->isArray || !RunCompiled(p.expr, value)) return false;
       p.var->number = value;
@@ -199,9 +196,11 @@ inline bool SetString(Interpreter& in, const Plan& p) {
       return plan_detail::Next(in, p, next);
     case kPlanSetString:
       return plan_detail::SetString(in, p);
-    default:
+    case kPlanNone:
+    case kPlanPassOver:
       return false;
   }
+  __builtin_unreachable();  // every kind has its case: no range test before the jump
 }
 
 // Runs command's plan, decoding it first when the program or the variables changed since. False
