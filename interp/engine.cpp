@@ -46,8 +46,8 @@ constexpr bool IsPipelined(int32_t id) {
   DaLog("Trace: %d: %s", index + 1, command.text.c_str());
 }
 
-// The slice limit is checked after every command, so the clock must be cheap: the coarse clock is
-// a memory read, and its few milliseconds of resolution are plenty against 0.125 s.
+// The coarse clock is a memory read, and its few milliseconds of resolution are plenty against
+// 0.125 s.
 int64_t MonotonicNanos() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
@@ -191,22 +191,29 @@ template <bool kTrace>
   return ExecuteNext<kTrace>(interp);
 }
 
-// The clock is read every fourth command: a slice of slow commands still stops within a few.
-bool SliceTimedOut(int n, int64_t deadline) {
-  if ((n & 3) != 3 || MonotonicNanos() <= deadline) return false;
+// The slice's clock: read after each command its executor ran, never after a plan. Plans finish in
+// a bounded, short time, so a slice of plans alone needs no clock; the first executor command
+// starts the clock, and the slice ends once 0.125 s have passed since.
+bool SliceTimedOut(int n, int64_t& deadline) {
+  int64_t now = MonotonicNanos();
+  if (deadline == 0) {
+    deadline = now + kSliceNanos;
+    return false;
+  }
+  if (now <= deadline) return false;
   DaLog("Code.Tick: pipeline timeout break after %d executed commands.", n);
   return true;
 }
 
 template <bool kTrace>
 void RunSliceLoop(Interpreter& interp) {
-  int64_t deadline = MonotonicNanos() + kSliceNanos;
+  int64_t deadline = 0;
   for (int n = 0; n < kSliceCommands; ++n) {
     // The previous command's id, read before the step: a command may replace the program list.
     int32_t previousId = interp.current ? interp.current->id : -1;
     bool planned = StepInline<kTrace>(interp);
     if (!interp.current) return;
-    if (SliceTimedOut(n, deadline)) return;
+    if (!planned && SliceTimedOut(n, deadline)) return;
     if (previousId < 0 || !IsPipelined(previousId)) {
       DaLog("Code.Tick: pipeline break after %d executed commands.", n);
       return;
@@ -214,9 +221,14 @@ void RunSliceLoop(Interpreter& interp) {
     // A plan changes nothing the step's checks read (the host, the view, pauses, sleeps, errors)
     // and its statement goes on in the slice: the steps after it need none of those checks.
     while (planned && ++n < kSliceCommands) {
+      if constexpr (!kTrace) {
+        n += interp.accel || interp.accelFilter.calibrating ? RunPlans<true>(interp, kSliceCommands - n)
+                                                            : RunPlans<false>(interp, kSliceCommands - n);
+        if (n >= kSliceCommands) break;
+      }
       TickAccelInline(interp);
       planned = ExecuteNext<kTrace>(interp);
-      if (!interp.current || SliceTimedOut(n, deadline)) return;
+      if (!planned && (!interp.current || SliceTimedOut(n, deadline))) return;
     }
   }
 }

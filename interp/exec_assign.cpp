@@ -65,6 +65,9 @@ bool Declare(Interpreter& in) {
     RaiseError(in, kErrArrayBounds);
     return false;
   }
+  // Plans and compiled expressions read scalars without asking whether they became arrays: a
+  // scalar that does has them decoded again.
+  if (!var->isArray) ++in.variables.generation;
   var->isArray = true;
   try {
     BuildArray(*var, dims, rank);

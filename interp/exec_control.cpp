@@ -205,13 +205,13 @@ void ExecGoto(Interpreter& interp) {
 void ExecGosub(Interpreter& interp) {
   int32_t target = ReadLabelTarget(interp);
   if (target < 0) return;
-  if (!PushGosub(interp)) return RaiseError(interp, kErrTooManyGosub);
+  if (!PushGosub(interp, interp.nextIndex)) return RaiseError(interp, kErrTooManyGosub);
   interp.nextIndex = target;
 }
 
 void ExecReturn(Interpreter& interp) {
   if (NextToken(interp)) return RaiseError(interp, kErrSyntax);
-  if (!PopGosub(interp)) return RaiseError(interp, kErrReturnWithoutGosub);
+  if (!PopGosub(interp, interp.nextIndex)) return RaiseError(interp, kErrReturnWithoutGosub);
 }
 
 void ExecStep(Interpreter& interp) {

@@ -4,6 +4,8 @@
 #include "interp/expr_cache.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "interp/builtins.h"
 #include "interp/errors.h"
@@ -41,7 +43,16 @@ class Compiler {
     if (depth_ > maxDepth_) maxDepth_ = depth_;
     return maxDepth_ <= kMaxStack;
   }
-  bool EmitCode(ExprCode code, int effect, char op = 0) { return Emit(ExprOp{code, 0, op}, effect); }
+  bool EmitCode(ExprCode code, int effect) {
+    ExprOp op;
+    op.code = code;
+    return Emit(op, effect);
+  }
+  // The operator written c ('N', 'L', 'G' for <>, <=, >=).
+  bool EmitBinary(char c) {
+    static constexpr char kWritten[] = "+-*/%^<>=NLG";
+    return EmitCode(static_cast<ExprCode>(kAdd + (strchr(kWritten, c) - kWritten)), -1);
+  }
 
   bool Logical() {
     if (!More()) return false;
@@ -62,7 +73,7 @@ class Compiler {
     if (!Term()) return false;
     while (At('+') || At('-')) {
       char op = t_[i_++].text[0];
-      if (!Term() || !EmitCode(kBinary, -1, op)) return false;
+      if (!Term() || !EmitBinary(op)) return false;
     }
     while (At('<') || At('>') || At('=')) {
       char op = t_[i_++].text[0];
@@ -73,7 +84,7 @@ class Compiler {
       } else if (op == '>' && At('=')) {
         op = 'G', ++i_;
       }
-      if (!Relation() || !EmitCode(kBinary, -1, op)) return false;
+      if (!Relation() || !EmitBinary(op)) return false;
     }
     return true;
   }
@@ -82,7 +93,7 @@ class Compiler {
     if (!Power()) return false;
     while (At('*') || At('/') || At('%')) {
       char op = t_[i_++].text[0];
-      if (!Power() || !EmitCode(kBinary, -1, op)) return false;
+      if (!Power() || !EmitBinary(op)) return false;
     }
     return true;
   }
@@ -91,7 +102,7 @@ class Compiler {
     if (!Signed()) return false;
     if (!At('^')) return true;
     ++i_;
-    return Power() && EmitCode(kBinary, -1, '^');
+    return Power() && EmitBinary('^');
   }
 
   bool Signed() {
@@ -112,7 +123,8 @@ class Compiler {
     const Token& t = t_[i_];
     if (t.type == kNumber) {
       ++i_;
-      ExprOp op{kNum, 0, 0};
+      ExprOp op;
+      op.code = kNum;
       op.number = t.number;
       return Emit(op, 1);
     }
@@ -126,9 +138,12 @@ class Compiler {
     Value* var = FindVariable(in_, t.text.c_str(), t.hash, true);
     if (var->isString) return false;
     ++i_;
-    ExprOp op{kVar, 0, 0};
+    ExprOp op;
+    op.code = kVar;
     op.var = var;
-    if (!At('(')) return Emit(op, 1);
+    // An array read as a scalar is an error the walk reports. A scalar stays one while this
+    // code lives: DIM of a scalar starts a new variable generation.
+    if (!At('(')) return !var->isArray && Emit(op, 1);
     ++i_;
     int n = 0;
     for (;;) {
@@ -163,7 +178,9 @@ class Compiler {
       if (!At(')')) return false;
       ++i_;
     }
-    ExprOp op{kCall, static_cast<uint8_t>(n), 0};
+    ExprOp op;
+    op.code = kCall;
+    op.count = static_cast<uint8_t>(n);
     op.id = t.functionId;
     return Emit(op, 1 - n);
   }
@@ -177,10 +194,11 @@ class Compiler {
     i_ += 2;
     if (!At(')')) return false;
     ++i_;
-    ExprOp op{kStrFn, 0, 0};
+    ExprOp op;
+    op.code = kStrFn;
     op.id = id;
     op.var = FindVariable(in_, name.text.c_str(), name.hash, true);
-    return op.var->isString && Emit(op, 1);
+    return op.var->isString && !op.var->isArray && Emit(op, 1);
   }
 
   Interpreter& in_;
@@ -209,66 +227,139 @@ CompiledExpr& EntryFor(Interpreter& in, const Token& first, int32_t start) {
 
 }  // namespace
 
+namespace {
+
+// A binary operator right after the push of its right operand takes the operand itself, and the
+// read of a one-subscript element has a code of its own.
+void FoldOperands(std::vector<ExprOp>& ops) {
+  size_t out = 0;
+  for (size_t k = 0; k < ops.size(); ++k) {
+    ExprOp op = ops[k];
+    if (op.code == kElem && op.count == 1) op.code = kElem1;
+    bool binary = op.code >= kAdd && op.code < kAddNum;
+    if (binary && out > 0 && (ops[out - 1].code == kNum || ops[out - 1].code == kVar)) {
+      ExprOp& operand = ops[--out];
+      op.code = static_cast<uint8_t>(op.code + (operand.code == kNum ? kAddNum - kAdd : kAddVar - kAdd));
+      if (operand.code == kNum)
+        op.number = operand.number;
+      else
+        op.var = operand.var;
+    }
+    ops[out++] = op;
+  }
+  ops.resize(out);
+}
+
+}  // namespace
+
 void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t start, CompiledExpr& e) {
   e.ops.clear();
   Compiler compiler(in, tokens, start, e.ops);
   e.usable = compiler.Compile();
   e.endIndex = compiler.End();
   e.generation = in.variables.generation;
-  auto plain = [&](size_t k) { return e.ops[k].code == kNum || e.ops[k].code == kVar; };
   e.shape = kGeneral;
-  if (e.ops.size() == 1 && plain(0)) e.shape = kSingle;
-  if (e.ops.size() == 3 && plain(0) && plain(1) && e.ops[2].code == kBinary) e.shape = kPair;
+  if (!e.usable) return;
+  FoldOperands(e.ops);
+  bool plainFirst = e.ops[0].code == kNum || e.ops[0].code == kVar;
+  if (e.ops.size() == 1 && plainFirst) e.shape = kSingle;
+  if (e.ops.size() == 2 && plainFirst && e.ops[1].code >= kAddNum) {
+    e.shape = kPair;
+    e.pairOp = static_cast<uint8_t>((e.ops[1].code - kAdd) % kBinaryOps);
+  }
+  e.ops.emplace_back();  // kEnd
 }
 
+// The general loop: the top of the stack is kept in acc (the first push spills a dummy below the
+// values, so the stack holds one more than the expression's depth).
 bool RunGeneral(const CompiledExpr& e, double& result) {
-  double stack[kMaxStack];
+  static void* const kLabels[] = {
+      &&Num,    &&Var,   &&Elem,  &&Negate, &&Not,    &&And,    &&Or,     &&Call,   &&StrFn,  &&Elem1,
+      &&End,    &&Add,   &&Sub,   &&Mul,    &&Div,    &&Mod,    &&Pow,    &&Lt,     &&Gt,     &&Eq,
+      &&Ne,     &&Le,    &&Ge,    &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&ModNum, &&PowNum, &&LtNum,
+      &&GtNum,  &&EqNum, &&NeNum, &&LeNum,  &&GeNum,  &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&ModVar,
+      &&PowVar, &&LtVar, &&GtVar, &&EqVar,  &&NeVar,  &&LeVar,  &&GeVar};
+  static_assert(std::size(kLabels) == kExprCodeCount);
+  double stack[kMaxStack + 2];
   int sp = 0;
-  for (const ExprOp& op : e.ops) {
-    switch (op.code) {
-      case kNum:
-        stack[sp++] = op.number;
-        break;
-      case kVar:
-        if (op.var->isArray) return false;
-        stack[sp++] = op.var->number;
-        break;
-      case kElem:
-        sp -= op.count;
-        if (!Element(*op.var, stack + sp, op.count, stack[sp])) return false;
-        ++sp;
-        break;
-      case kBinary:
-        --sp;
-        stack[sp - 1] = Binary(op.op, stack[sp - 1], stack[sp]);
-        break;
-      case kNegate:
-        stack[sp - 1] = -stack[sp - 1];
-        break;
-      case kNot:
-        stack[sp - 1] = stack[sp - 1] == 0 ? 1.0 : 0.0;
-        break;
-      case kAnd:
-        --sp;
-        stack[sp - 1] = stack[sp - 1] != 0 && stack[sp] != 0 ? 1.0 : 0.0;
-        break;
-      case kOr:
-        --sp;
-        stack[sp - 1] = stack[sp - 1] != 0 || stack[sp] != 0 ? 1.0 : 0.0;
-        break;
-      case kStrFn:
-        if (op.var->isArray) return false;
-        stack[sp++] = StringNumber(op.id, op.var->text);
-        break;
-      case kCall:
-        sp -= op.count;
-        stack[sp] = PureFunction(op.id, stack + sp);
-        ++sp;
-        break;
-    }
+  double acc = 0, b;
+  const ExprOp* op = e.ops.data();
+#define BRINDLE_NEXT goto* kLabels[(++op)->code]
+  goto* kLabels[op->code];
+Num:
+  stack[sp++] = acc;
+  acc = op->number;
+  BRINDLE_NEXT;
+Var:
+  stack[sp++] = acc;
+  acc = op->var->number;
+  BRINDLE_NEXT;
+Elem:
+  // The subscripts: the last in acc, the others below it.
+  stack[sp] = acc;
+  sp -= op->count - 1;
+  if (!Element(*op->var, stack + sp, op->count, acc)) return false;
+  BRINDLE_NEXT;
+Negate:
+  acc = -acc;
+  BRINDLE_NEXT;
+Not:
+  acc = acc == 0 ? 1.0 : 0.0;
+  BRINDLE_NEXT;
+And:
+  b = stack[--sp];
+  acc = b != 0 && acc != 0 ? 1.0 : 0.0;
+  BRINDLE_NEXT;
+Or:
+  b = stack[--sp];
+  acc = b != 0 || acc != 0 ? 1.0 : 0.0;
+  BRINDLE_NEXT;
+Call:
+  stack[sp] = acc;
+  sp -= op->count - 1;
+  acc = PureFunction(op->id, stack + sp);
+  BRINDLE_NEXT;
+StrFn:
+  stack[sp++] = acc;
+  acc = StringNumber(op->id, op->var->text);
+  BRINDLE_NEXT;
+Elem1:
+  if (double* element = ElementAt1(*op->var, acc)) {
+    acc = *element;
+    BRINDLE_NEXT;
   }
-  result = stack[0];
+  return false;
+End:
+  result = acc;
   return true;
+// Each operator: its left operand below acc, or acc with the folded right operand.
+#define BRINDLE_OPERATOR(name, expression)        \
+  name:                                           \
+  b = acc;                                        \
+  acc = stack[--sp];                              \
+  acc = expression;                               \
+  BRINDLE_NEXT;                                   \
+  name##Num : b = op->number;                     \
+  acc = expression;                               \
+  BRINDLE_NEXT;                                   \
+  name##Var : if (op->var->isArray) return false; \
+  b = op->var->number;                            \
+  acc = expression;                               \
+  BRINDLE_NEXT;
+  BRINDLE_OPERATOR(Add, acc + b)
+  BRINDLE_OPERATOR(Sub, acc - b)
+  BRINDLE_OPERATOR(Mul, acc * b)
+  BRINDLE_OPERATOR(Div, acc / b)
+  BRINDLE_OPERATOR(Mod, acc - TruncateToInt32(acc / b) * b)
+  BRINDLE_OPERATOR(Pow, powf(static_cast<float>(acc), static_cast<float>(b)))
+  BRINDLE_OPERATOR(Lt, acc < b)
+  BRINDLE_OPERATOR(Gt, acc > b)
+  BRINDLE_OPERATOR(Eq, acc == b)
+  BRINDLE_OPERATOR(Ne, acc != b)
+  BRINDLE_OPERATOR(Le, acc <= b)
+  BRINDLE_OPERATOR(Ge, acc >= b)
+#undef BRINDLE_OPERATOR
+#undef BRINDLE_NEXT
 }
 
 bool EvaluateCompiledNumber(Interpreter& in, double& result) {

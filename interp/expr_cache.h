@@ -16,20 +16,74 @@
 struct Interpreter;
 struct Token;
 
-// kStrFn: LEN, ASC or VAL of a string variable.
-enum ExprCode : uint8_t { kNum, kVar, kElem, kBinary, kNegate, kNot, kAnd, kOr, kCall, kStrFn };
+// The code: pushes, operators, calls. Each binary operator comes in three forms: on the two
+// values on top of the stack, or on the top and a number or a variable that is its right operand
+// (the push it would have popped at once is folded into it). kStrFn: LEN, ASC or VAL of a string
+// variable. kEnd ends every usable expression.
+enum ExprCode : uint8_t {
+  kNum,
+  kVar,
+  kElem,
+  kNegate,
+  kNot,
+  kAnd,
+  kOr,
+  kCall,
+  kStrFn,
+  kElem1,  // an element of a one-subscript array
+  kEnd,
+  kAdd,
+  kSub,
+  kMul,
+  kDiv,
+  kMod,
+  kPow,
+  kLt,
+  kGt,
+  kEq,
+  kNe,
+  kLe,
+  kGe,
+  kAddNum,
+  kSubNum,
+  kMulNum,
+  kDivNum,
+  kModNum,
+  kPowNum,
+  kLtNum,
+  kGtNum,
+  kEqNum,
+  kNeNum,
+  kLeNum,
+  kGeNum,
+  kAddVar,
+  kSubVar,
+  kMulVar,
+  kDivVar,
+  kModVar,
+  kPowVar,
+  kLtVar,
+  kGtVar,
+  kEqVar,
+  kNeVar,
+  kLeVar,
+  kGeVar,
+  kExprCodeCount
+};
+constexpr int kBinaryOps = kAddNum - kAdd;
 // One operand, or two plain operands and an operator: most expressions of a program.
 enum ExprShape : uint8_t { kGeneral, kSingle, kPair };
 
 constexpr int kMaxStack = 32;
 
 struct ExprOp {
-  uint8_t code;   // ExprCode
-  uint8_t count;  // subscripts or arguments
-  char op;        // binary operator ('+', 'N', ...) or function id for calls
-  int32_t id = 0;
-  double number = 0;
-  Value* var = nullptr;
+  uint8_t code = kEnd;  // ExprCode
+  uint8_t count = 0;    // subscripts or arguments
+  int32_t id = 0;       // function id of a call
+  union {
+    double number = 0;  // kNum and the ...Num operators
+    Value* var;         // kVar, kElem, kStrFn and the ...Var operators
+  };
 };
 
 struct CompiledExpr {
@@ -38,6 +92,7 @@ struct CompiledExpr {
   int32_t endIndex = 0;          // index of the token that ends the expression
   bool usable = false;           // false: always walk the tokens
   uint8_t shape = 0;             // a common small form run without the general loop
+  uint8_t pairOp = 0;            // kPair: the operator, 0..kBinaryOps-1 in the order of kAdd...
   std::vector<ExprOp> ops;
 };
 
@@ -52,46 +107,55 @@ void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t st
 // a subscript out of range) needs the token walk.
 bool RunGeneral(const CompiledExpr& e, double& result);
 
-[[gnu::always_inline]] inline double Binary(char op, double a, double b) {
-  switch (op) {
-    case '+':
+// Operator k (0..kBinaryOps-1, in the order of kAdd...) on a and b.
+[[gnu::always_inline]] inline double Binary(int k, double a, double b) {
+  switch (k) {
+    case kAdd - kAdd:
       return a + b;
-    case '-':
+    case kSub - kAdd:
       return a - b;
-    case '*':
+    case kMul - kAdd:
       return a * b;
-    case '/':
+    case kDiv - kAdd:
       return a / b;
-    case '%':
+    case kMod - kAdd:
       return a - TruncateToInt32(a / b) * b;
-    case '^':
+    case kPow - kAdd:
       return powf(static_cast<float>(a), static_cast<float>(b));
-    case '<':
+    case kLt - kAdd:
       return a < b;
-    case '>':
+    case kGt - kAdd:
       return a > b;
-    case '=':
+    case kEq - kAdd:
       return a == b;
-    case 'N':
+    case kNe - kAdd:
       return a != b;
-    case 'L':
+    case kLe - kAdd:
       return a <= b;
     default:
       return a >= b;
   }
 }
 
-// The element of a numeric array at these subscripts, or null when the walk must report them.
+// The element of a numeric array at these subscripts, or null when the walk must report them. A
+// subscript is valid when it truncates to 1..size: tested on the double itself, NaN fails.
 [[gnu::always_inline]] inline double* ElementAt(const Value& var, const double* subs, int n) {
   ArrayData* a = var.array.get();
   if (!var.isArray || !a || a->rank != n) return nullptr;
   int64_t index = 0;
   for (int j = 0; j < n; ++j) {
-    int32_t k = TruncateToInt32(subs[j]);
-    if (k < 1 || k > a->dims[j]) return nullptr;
-    index = index * a->dims[j] + (k - 1);
+    double x = subs[j];
+    if (!(x >= 1.0 && x < a->dims[j] + 1.0)) return nullptr;
+    index = index * a->dims[j] + (static_cast<int32_t>(x) - 1);
   }
   return &a->numbers[static_cast<size_t>(index)];
+}
+
+// The element of a one-subscript numeric array, or null when the walk must report the subscript.
+[[gnu::always_inline]] inline double* ElementAt1(const Value& var, double x) {
+  ArrayData* a = var.array.get();
+  if (!var.isArray || !a || a->rank != 1 || !(x >= 1.0 && x < a->dims[0] + 1.0)) return nullptr;
+  return &a->numbers[static_cast<size_t>(static_cast<int32_t>(x) - 1)];
 }
 
 // The element's value, or false when the walk must report the subscripts.
@@ -102,23 +166,21 @@ inline bool Element(const Value& var, const double* subs, int n, double& out) {
   return true;
 }
 
-inline bool Plain(const ExprOp& op, double& out) {
-  if (op.code == kNum) {
-    out = op.number;
-    return true;
-  }
-  out = op.var->number;
-  return !op.var->isArray;
+// The value of a push (kNum, kVar) or the right operand of a folded operator. A compiled variable
+// is never an array (DIM of a scalar has its code compiled again).
+[[gnu::always_inline]] inline bool Plain(const ExprOp& op, bool isVar, double& out) {
+  out = isVar ? op.var->number : op.number;
+  return true;
 }
 
 // The small shapes inline, the rest through the general loop.
 [[gnu::always_inline]] inline bool RunCompiled(const CompiledExpr& e, double& result) {
   const ExprOp* ops = e.ops.data();
-  if (e.shape == kSingle) return Plain(ops[0], result);
+  if (e.shape == kSingle) return Plain(ops[0], ops[0].code == kVar, result);
   if (e.shape == kPair) {
     double a, b;
-    if (!Plain(ops[0], a) || !Plain(ops[1], b)) return false;
-    result = Binary(ops[2].op, a, b);
+    if (!Plain(ops[0], ops[0].code == kVar, a) || !Plain(ops[1], ops[1].code >= kAddVar, b)) return false;
+    result = Binary(e.pairOp, a, b);
     return true;
   }
   return RunGeneral(e, result);

@@ -21,9 +21,13 @@
 
 struct ForFrame {
   uint32_t varKey = 0;  // the loop variable's hash key
-  float limit = 0;      // single precision, as the loop compares
-  float step = 1;
+  double limit = 0;     // rounded to single precision, as the loop compares
+  double step = 1;      // rounded to single precision too
   int32_t returnIndex = 0;
+  // The loop variable as a plan found it (null from the executor), while the variables are of
+  // that generation: NEXT need not look it up.
+  Value* var = nullptr;
+  uint32_t generation = 0;
 };
 
 constexpr int kMaxFor = 8;
@@ -128,16 +132,17 @@ inline bool ForEnded(const ForFrame& frame, double value) {
   return (frame.step > 0 && value > frame.limit) || (frame.step < 0 && value < frame.limit);
 }
 
-// GOSUB: remembers the command after it; false when the stack is full (the last slot stays free).
-inline bool PushGosub(Interpreter& interp) {
+// GOSUB: remembers the command after it (next); false when the stack is full (the last slot
+// stays free).
+inline bool PushGosub(Interpreter& interp, int32_t next) {
   if (interp.gosubDepth >= kGosubSlots - 1) return false;
-  interp.gosubStack[interp.gosubDepth++] = interp.nextIndex;
+  interp.gosubStack[interp.gosubDepth++] = next;
   return true;
 }
 
-// RETURN: goes on after the last GOSUB; false without one.
-inline bool PopGosub(Interpreter& interp) {
+// RETURN: sets next to the command after the last GOSUB; false without one.
+inline bool PopGosub(Interpreter& interp, int32_t& next) {
   if (interp.gosubDepth == 0) return false;
-  interp.nextIndex = interp.gosubStack[--interp.gosubDepth];
+  next = interp.gosubStack[--interp.gosubDepth];
   return true;
 }

@@ -45,6 +45,8 @@ class Decoder {
   }
 
   PlanKind Decode() {
+    // The lines the run loop passes over (as the dispatch does).
+    if (t_.Empty() || c_.id == kIdLabel || c_.id == kIdRem || c_.id == kIdEndif) return kPlanPassOver;
     if (t_.Count() <= first_) return kPlanNone;
     switch (c_.id) {
       case kIdAssign:
@@ -242,6 +244,39 @@ class Decoder {
   int32_t first_ = 0;
 };
 
+// The kind with the shape of the plan's expression folded in, and its operands taken out.
+PlanKind Specialize(Plan& p, PlanKind kind) {
+  const CompiledExpr& e = p.expr;
+  if (kind == kPlanSetElement && p.more.size() == 1)
+    return e.shape == kSingle && p.more[0].shape == kSingle ? kPlanSetElementSingles : kPlanSetElement1;
+  // An array target is an error the executor reports.
+  bool scalar = kind == kPlanSetNumber && !p.var->isArray;
+  bool test = kind == kPlanIf || kind == kPlanWhile;
+  if (!scalar && !test) return kind;
+  const ExprOp* ops = e.ops.data();
+  if (scalar && e.shape == kSingle) {
+    if (ops[0].code == kVar) {
+      p.right = ops[0].var;
+      return kPlanSetVar;
+    }
+    p.constant = ops[0].number;
+    return kPlanSetNum;
+  }
+  if (e.shape != kPair) return kind;
+  bool arithmetic = e.pairOp <= kMul - kAdd, comparison = e.pairOp >= kLt - kAdd;
+  if (ops[0].code != kVar || (scalar && !arithmetic) || (test && !comparison))
+    return scalar ? kPlanSetPair : kind;
+  p.left = ops[0].var;
+  bool number = ops[1].code < kAddVar;
+  if (number)
+    p.constant = ops[1].number;
+  else
+    p.right = ops[1].var;
+  int first = scalar ? kPlanSetAddV : kPlanTestLtV;
+  int op = scalar ? e.pairOp : e.pairOp - (kLt - kAdd);
+  return static_cast<PlanKind>(first + 2 * op + (number ? 1 : 0));
+}
+
 }  // namespace
 
 void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
@@ -253,7 +288,8 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
   plan.more.clear();
   plan.pieces.clear();
   plan.appends = false;
-  plan.kind = interp.decodePlans ? Decoder(interp, command, index).Decode() : kPlanNone;
-  plan.programGeneration = interp.programGeneration;
-  plan.variableGeneration = interp.variables.generation;
+  plan.left = plan.right = nullptr;
+  plan.constant = 0;
+  plan.kind = interp.decodePlans ? Specialize(plan, Decoder(interp, command, index).Decode()) : kPlanNone;
+  plan.epoch = PlanEpoch(interp);
 }

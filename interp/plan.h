@@ -12,6 +12,10 @@
 
 #include "interp/expr_cache.h"
 
+// The operators whose pairs have plan kinds of their own, in the order of kAdd...
+#define BRINDLE_PLAN_ARITHMETIC(X) X(Add, +) X(Sub, -) X(Mul, *)
+#define BRINDLE_PLAN_COMPARISONS(X) X(Lt, <) X(Gt, >) X(Eq, ==) X(Ne, !=) X(Le, <=) X(Ge, >=)
+
 enum PlanKind : uint8_t {
   kPlanNone,        // always run by the executor
   kPlanSetNumber,   // NAME = expression
@@ -24,6 +28,22 @@ enum PlanKind : uint8_t {
   kPlanFor,         // FOR NAME = start TO limit [STEP step]
   kPlanNext,        // NEXT [NAME]
   kPlanSetString,   // NAME$ = a sum of string pieces
+  kPlanPassOver,    // an empty line, a label, REM or ENDIF: passed over, not counted
+  // The same statements with their expression's shape folded into the kind, so that the run loop
+  // takes one branch where it would take three or four.
+  kPlanSetElement1,        // an element of a one-subscript array
+  kPlanSetElementSingles,  // the same with a single operand as subscript and as value
+  kPlanSetVar,             // NAME = NAME
+  kPlanSetNum,             // NAME = number
+  kPlanSetPair,            // NAME = an operator on two single operands
+// NAME = NAME op NAME (...V) or NAME op number (...N): left, right, constant
+#define BRINDLE_PLAN_SET_KINDS(name, op) kPlanSet##name##V, kPlanSet##name##N,
+  BRINDLE_PLAN_ARITHMETIC(BRINDLE_PLAN_SET_KINDS)
+#undef BRINDLE_PLAN_SET_KINDS
+// IF or WHILE on NAME op NAME (...V) or NAME op number (...N)
+#define BRINDLE_PLAN_TEST_KINDS(name, op) kPlanTest##name##V, kPlanTest##name##N,
+      BRINDLE_PLAN_COMPARISONS(BRINDLE_PLAN_TEST_KINDS)
+#undef BRINDLE_PLAN_TEST_KINDS
 };
 
 // One operand of a string sum: a variable, a literal, CHR$ of a number, or LEFT$/MID$/RIGHT$ of a
@@ -40,8 +60,7 @@ struct StringPiece {
 };
 
 struct Plan {
-  uint32_t programGeneration = 0;   // 0: never decoded
-  uint32_t variableGeneration = 0;  // the variable pointers below belong to it
+  uint64_t epoch = 0;  // PlanEpoch the plan was decoded in; 0: never decoded
   uint8_t kind = kPlanNone;
   int32_t target = -1;              // jump target; for IF and WHILE where a false condition goes
   uint32_t varKey = 0;              // NEXT NAME: the variable's name hash
@@ -50,4 +69,8 @@ struct Plan {
   std::vector<CompiledExpr> more;   // subscripts of an element; FOR's limit and step; piece numbers
   std::vector<StringPiece> pieces;  // a string sum, left to right
   bool appends = false;             // the sum starts with the target and reads it nowhere else
+  // The single operands of the specialised kinds (kPlanSetVar ... kPlanTest...).
+  Value* left = nullptr;
+  Value* right = nullptr;
+  double constant = 0;
 };

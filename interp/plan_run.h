@@ -7,6 +7,11 @@
 #include "interp/plan.h"
 #include "interp/variables.h"
 
+// The program and variables a plan was decoded for: a plan of another epoch is decoded again.
+inline uint64_t PlanEpoch(const Interpreter& in) {
+  return (static_cast<uint64_t>(in.programGeneration) << 32) | in.variables.generation;
+}
+
 // Decodes command (at index in the program list) into command.plan.
 void DecodePlan(Interpreter& interp, Command& command, int32_t index);
 
@@ -25,7 +30,7 @@ namespace plan_detail {
 
 // FOR: the loop variable takes the start before the limit and step are read (they may use it);
 // when the statement cannot finish here the variable gets its old value back.
-[[gnu::always_inline]] inline bool For(Interpreter& in, const Plan& p) {
+[[gnu::always_inline]] inline bool For(Interpreter& in, const Plan& p, int32_t& next) {
   Value& var = *p.var;
   double start, limit, step = 1.0;
   if (var.isArray || in.forDepth >= kMaxFor || !RunCompiled(p.expr, start)) return false;
@@ -35,21 +40,24 @@ namespace plan_detail {
     var.number = old;
     return false;
   }
-  ForFrame frame{p.varKey, static_cast<float>(limit), static_cast<float>(step), in.nextIndex};
+  ForFrame frame{p.varKey, static_cast<float>(limit), static_cast<float>(step), next,
+                 p.var,    in.variables.generation};
   if (ForEnded(frame, var.number)) {
-    in.nextIndex = p.target;
+    next = p.target;
     return true;
   }
   in.forStack[in.forDepth++] = frame;
   return true;
 }
 
-[[gnu::always_inline]] inline bool Next(Interpreter& in, const Plan& p) {
+[[gnu::always_inline]] inline bool Next(Interpreter& in, const Plan& p, int32_t& next) {
   if (in.forDepth == 0) return false;
   const ForFrame& frame = in.forStack[in.forDepth - 1];
   Value* var = p.var;
   if (var) {
     if (p.varKey != frame.varKey) return false;
+  } else if (frame.var && frame.generation == in.variables.generation) {
+    var = frame.var;
   } else {
     var = LookUpVariable(in.variables, frame.varKey);
     if (!var) return false;
@@ -58,7 +66,7 @@ namespace plan_detail {
   if (ForEnded(frame, var->number))
     --in.forDepth;
   else
-    in.nextIndex = frame.returnIndex;
+    next = frame.returnIndex;
   return true;
 }
 
@@ -113,51 +121,139 @@ inline bool SetString(Interpreter& in, const Plan& p) {
 
 }  // namespace plan_detail
 
+// The statement of a decoded plan; next is the index of the command after it, which a jump
+// changes. False, changing nothing, when its executor has to run it (or it is passed over).
+[[gnu::always_inline]] inline bool RunDecoded(Interpreter& in, const Plan& p, int32_t& next) {
+  double value;
+  switch (p.kind) {
+    case kPlanSetVar:
+      p.var->number = p.right->number;
+      return true;
+    case kPlanSetNum:
+      p.var->number = p.constant;
+      return true;
+#define BRINDLE_SET(name, op)                          \
+  case kPlanSet##name##V:                              \
+    p.var->number = p.left->number op p.right->number; \
+    return true;                                       \
+  case kPlanSet##name##N:                              \
+    p.var->number = p.left->number op p.constant;      \
+    return true;
+      BRINDLE_PLAN_ARITHMETIC(BRINDLE_SET)
+#undef BRINDLE_SET
+#define BRINDLE_TEST(name, op)                                 \
+  case kPlanTest##name##V:                                     \
+    if (!(p.left->number op p.right->number)) next = p.target; \
+    return true;                                               \
+  case kPlanTest##name##N:                                     \
+    if (!(p.left->number op p.constant)) next = p.target;      \
+    return true;
+      BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
+#undef BRINDLE_TEST
+    case kPlanSetPair:
+      if (!RunCompiled(p.expr, value)) return false;
+      p.var->number = value;
+      return true;
+    case kPlanSetElementSingles: {
+      const ExprOp& sub = p.more[0].ops[0];
+      const ExprOp& val = p.expr.ops[0];
+      double* element = ElementAt1(*p.var, sub.code == kVar ? sub.var->number : sub.number);
+      if (!element) return false;
+      *element = val.code == kVar ? val.var->number : val.number;
+      return true;
+    }
+    case kPlanSetNumber:
+      if (p.var->isArray || !RunCompiled(p.expr, value)) return false;
+      p.var->number = value;
+      return true;
+    case kPlanSetElement:
+      return RunCompiled(p.expr, value) && plan_detail::SetElement(p, value);
+    case kPlanSetElement1: {
+      double subscript;
+      if (!RunCompiled(p.expr, value) || !RunCompiled(p.more[0], subscript)) return false;
+      double* element = ElementAt1(*p.var, subscript);
+      if (!element) return false;
+      *element = value;
+      return true;
+    }
+    case kPlanIf:
+    case kPlanWhile:
+      if (!RunCompiled(p.expr, value)) return false;
+      if (value == 0.0) next = p.target;
+      return true;
+    case kPlanJump:
+      next = p.target;
+      return true;
+    case kPlanGosub:
+      if (!PushGosub(in, next)) return false;
+      next = p.target;
+      return true;
+    case kPlanReturn:
+      return PopGosub(in, next);
+    case kPlanFor:
+      return plan_detail::For(in, p, next);
+    case kPlanNext:
+      return plan_detail::Next(in, p, next);
+    case kPlanSetString:
+      return plan_detail::SetString(in, p);
+    case kPlanNone:
+    case kPlanPassOver:
+      return false;
+  }
+  __builtin_unreachable();  // every kind has its case: no range test before the jump
+}
+
 // Runs command's plan, decoding it first when the program or the variables changed since. False
 // when the executor has to run the statement (nothing has been changed then).
 [[gnu::always_inline]] inline bool RunPlan(Interpreter& in, Command& command, int32_t index) {
   Plan& p = command.plan;
-  if (p.programGeneration != in.programGeneration || p.variableGeneration != in.variables.generation)
-      [[unlikely]]
+  if (p.epoch != PlanEpoch(in)) [[unlikely]]
     DecodePlan(in, command, index);
-  if (p.kind == kPlanNone || in.pendingInput) return false;
-  double value;
-  switch (p.kind) {
-    case kPlanSetNumber:
-      if (p.var->isArray || !RunCompiled(p.expr, value)) return false;
-      p.var->number = value;
-      break;
-    case kPlanSetElement:
-      if (!RunCompiled(p.expr, value) || !plan_detail::SetElement(p, value)) return false;
-      break;
-    case kPlanIf:
-    case kPlanWhile:
-      if (!RunCompiled(p.expr, value)) return false;
-      if (value == 0.0) in.nextIndex = p.target;
-      break;
-    case kPlanJump:
-      in.nextIndex = p.target;
-      break;
-    case kPlanGosub:
-      if (!PushGosub(in)) return false;
-      in.nextIndex = p.target;
-      break;
-    case kPlanReturn:
-      if (!PopGosub(in)) return false;
-      break;
-    case kPlanFor:
-      if (!plan_detail::For(in, p)) return false;
-      break;
-    case kPlanNext:
-      if (!plan_detail::Next(in, p)) return false;
-      break;
-    case kPlanSetString:
-      if (!plan_detail::SetString(in, p)) return false;
-      break;
-    default:
-      return false;
-  }
+  if (p.kind == kPlanNone || in.pendingInput || !RunDecoded(in, p, in.nextIndex)) return false;
   in.errorCode = 0;
   in.current = &command;
   return true;
+}
+
+// Runs the commands from nextIndex on by their plans, at most budget of them, while each has a
+// plan decoded for the program and variables as they are and the plan can finish it. Returns how
+// many ran; the command it stops at is left untouched for the run loop's own step. Runs only after
+// a plan ran, so no INPUT is pending and no error stands. kTick: the accelerometer ticks once per
+// command (no plan reads it).
+template <bool kTick>
+[[gnu::always_inline]] inline int RunPlans(Interpreter& in, int budget) {
+  Command* commands = in.commands.At(0);
+  const uint32_t count = static_cast<uint32_t>(in.commands.Count());
+  const uint64_t epoch = PlanEpoch(in);
+  int32_t next = in.nextIndex, last = -1;
+  int left = budget;
+  while (left > 0) {
+    int32_t index = next;
+    if (static_cast<uint32_t>(index) >= count) break;
+    const Plan& p = commands[index].plan;
+    if (p.epoch != epoch) break;
+    next = index + 1;
+    if (!RunDecoded(in, p, next)) {
+      if (p.kind == kPlanPassOver) continue;
+      next = index;
+      break;
+    }
+    last = index;
+    --left;
+    if constexpr (kTick) {
+      TickAccel(in.accelFilter, in.accel);
+      if (!in.accel && !in.accelFilter.calibrating) {
+        in.nextIndex = next;
+        in.lastIndex = last;
+        in.current = &commands[last];
+        return budget - left + RunPlans<false>(in, left);
+      }
+    }
+  }
+  in.nextIndex = next;
+  if (last >= 0) {
+    in.lastIndex = last;
+    in.current = &commands[last];
+  }
+  return budget - left;
 }

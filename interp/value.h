@@ -94,5 +94,6 @@ struct VariableSlot {
 struct Variables {
   std::deque<Value> records;            // in order of first use
   std::vector<VariableSlot> table{64};  // size is a power of two, at most half full
-  uint32_t generation = 0;              // counts resets: pointers into records die with one
+  // Counts resets (pointers into records die with one) and scalars turned into arrays by DIM.
+  uint32_t generation = 0;
 };
