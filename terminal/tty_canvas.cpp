@@ -142,10 +142,10 @@ void TTYView::DrawRect(float x1, float y1, float x2, float y2, float width, floa
   if (rad == 0) {
     cairo_rectangle(cr, r[0], r[1], r[2], r[3]);
     if (w > 0) {
-      cairo_save(cr);  // the width is the rectangle's own, not left behind
+      double before = cairo_get_line_width(cr);  // the width is the rectangle's own, not left behind
       cairo_set_line_width(cr, w);
       cairo_stroke(cr);
-      cairo_restore(cr);
+      cairo_set_line_width(cr, before);
       ReportGfx(r[0] - w, r[1] - w, r[2] + 2 * w, r[3] + 2 * w);
     } else {
       cairo_fill(cr);
