@@ -214,31 +214,18 @@ void TTYView::DrawRect(float x1, float y1, float x2, float y2, float width, floa
   if (r[3] < 0) r[1] += r[3], r[3] = -r[3];
   if (rad == 0) {
     cairo_rectangle(cr, r[0], r[1], r[2], r[3]);
-    if (w > 0) {
-      double before = cairo_get_line_width(cr);  // the width is the rectangle's own, not left behind
-      cairo_set_line_width(cr, w);
-      cairo_stroke(cr);
-      cairo_set_line_width(cr, before);
-      ReportGfx(r[0] - w, r[1] - w, r[2] + 2 * w, r[3] + 2 * w);
-    } else {
-      cairo_fill(cr);
-      ReportGfx(r[0], r[1], r[2], r[3]);
-    }
-    return;
+  } else {
+    if (rad < 0) rad = std::min(0.2 * r[3], 18.0);
+    RoundedRectPath(cr, r[0], r[1], r[2], r[3], rad);
   }
-  if (rad < 0) rad = std::min(0.2 * r[3], 18.0);
-  cairo_save(cr);
-  RoundedRectPath(cr, r[0], r[1], r[2], r[3], rad);
   if (w > 0) {
+    double before = cairo_get_line_width(cr);  // the width is the rectangle's own, not left behind
     cairo_set_line_width(cr, w);
     cairo_stroke(cr);
-  } else {
-    cairo_fill(cr);
-  }
-  cairo_restore(cr);
-  if (w > 0) {
+    cairo_set_line_width(cr, before);
     ReportGfx(r[0] - w, r[1] - w, r[2] + 2 * w, r[3] + 2 * w);
   } else {
+    cairo_fill(cr);
     ReportGfx(r[0], r[1], r[2], r[3]);
   }
 }
