@@ -40,13 +40,18 @@ for w in $workloads; do
   count=$(head -1 "$file" | grep -o '[0-9]\+' | head -1)
   tb="" tc="" to="" ub="" uc=""
   for ((i = 0; i < runs; i++)); do
+    # every other round the old brindle goes first: neither gains from its place in the round
+    if [ -n "$old" ] && ((i % 2)); then
+      read -r t u < <(timed "$old/app/brindle" run "$file" --documents "$docs" --seed 1)
+      to="$to $t"
+    fi
     read -r t u < <(timed "$brindle" run "$file" --documents "$docs" --seed 1)
     tb="$tb $t" ub="$ub $u"
     if [ "$w" != print_scroll ]; then
       read -r t u < <(timed "$direct" "$w")
       tc="$tc $t" uc="$uc $u"
     fi
-    if [ -n "$old" ]; then
+    if [ -n "$old" ] && ! ((i % 2)); then
       read -r t u < <(timed "$old/app/brindle" run "$file" --documents "$docs" --seed 1)
       to="$to $t"
     fi
