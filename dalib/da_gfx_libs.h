@@ -16,27 +16,27 @@
   X(cairo_close_path)  X(cairo_create)  X(cairo_destroy) \
   X(cairo_fill)  X(cairo_font_options_create)  X(cairo_font_options_destroy) \
   X(cairo_font_options_set_antialias)  X(cairo_font_options_set_hint_metrics)  X(cairo_font_options_set_hint_style) \
-  X(cairo_get_source)  X(cairo_image_surface_create_for_data)  X(cairo_image_surface_create_from_png) \
-  X(cairo_image_surface_get_height)  X(cairo_image_surface_get_width)  X(cairo_line_to) \
-  X(cairo_move_to)  X(cairo_new_path)  X(cairo_new_sub_path) \
-  X(cairo_paint)  X(cairo_paint_with_alpha)  X(cairo_pattern_set_filter) \
-  X(cairo_rectangle)  X(cairo_restore)  X(cairo_rotate) \
-  X(cairo_save)  X(cairo_scale)  X(cairo_set_antialias) \
-  X(cairo_set_line_cap)  X(cairo_set_line_join)  X(cairo_set_line_width) \
-  X(cairo_set_operator)  X(cairo_set_source_rgba)  X(cairo_set_source_surface) \
-  X(cairo_status)  X(cairo_stroke)  X(cairo_surface_destroy) \
-  X(cairo_surface_flush)  X(cairo_surface_mark_dirty)  X(cairo_surface_status) \
-  X(cairo_surface_write_to_png_stream)  X(cairo_translate)  X(g_free) \
-  X(g_object_unref)  X(g_type_check_instance_cast)  X(g_type_check_instance_is_a) \
-  X(g_utf8_make_valid)  X(g_utf8_validate)  X(pango_cairo_context_set_font_options) \
-  X(pango_cairo_create_layout)  X(pango_cairo_font_map_get_default)  X(pango_cairo_show_layout) \
-  X(pango_fc_font_map_get_config)  X(pango_fc_font_map_get_type)  X(pango_font_description_free) \
-  X(pango_font_description_new)  X(pango_font_description_set_absolute_size)  X(pango_font_description_set_family) \
-  X(pango_font_description_set_style)  X(pango_font_description_set_weight)  X(pango_font_description_to_string) \
-  X(pango_font_map_create_context)  X(pango_layout_context_changed)  X(pango_layout_get_baseline) \
-  X(pango_layout_get_context)  X(pango_layout_get_extents)  X(pango_layout_new) \
-  X(pango_layout_set_font_description)  X(pango_layout_set_text)  X(pango_layout_set_width) \
-  X(pango_layout_set_wrap)
+  X(cairo_get_line_width)  X(cairo_get_source)  X(cairo_image_surface_create_for_data) \
+  X(cairo_image_surface_create_from_png)  X(cairo_image_surface_get_height)  X(cairo_image_surface_get_width) \
+  X(cairo_line_to)  X(cairo_move_to)  X(cairo_new_path) \
+  X(cairo_new_sub_path)  X(cairo_paint)  X(cairo_paint_with_alpha) \
+  X(cairo_pattern_set_filter)  X(cairo_rectangle)  X(cairo_restore) \
+  X(cairo_rotate)  X(cairo_save)  X(cairo_scale) \
+  X(cairo_set_antialias)  X(cairo_set_line_cap)  X(cairo_set_line_join) \
+  X(cairo_set_line_width)  X(cairo_set_operator)  X(cairo_set_source_rgba) \
+  X(cairo_set_source_surface)  X(cairo_status)  X(cairo_stroke) \
+  X(cairo_surface_destroy)  X(cairo_surface_flush)  X(cairo_surface_mark_dirty) \
+  X(cairo_surface_status)  X(cairo_surface_write_to_png_stream)  X(cairo_translate) \
+  X(g_free)  X(g_object_unref)  X(g_type_check_instance_cast) \
+  X(g_type_check_instance_is_a)  X(g_utf8_make_valid)  X(g_utf8_validate) \
+  X(pango_cairo_context_set_font_options)  X(pango_cairo_create_layout)  X(pango_cairo_font_map_get_default) \
+  X(pango_cairo_show_layout)  X(pango_cairo_update_layout)  X(pango_fc_font_map_get_config) \
+  X(pango_fc_font_map_get_type)  X(pango_font_description_free)  X(pango_font_description_new) \
+  X(pango_font_description_set_absolute_size)  X(pango_font_description_set_family)  X(pango_font_description_set_style) \
+  X(pango_font_description_set_weight)  X(pango_font_description_to_string)  X(pango_font_map_create_context) \
+  X(pango_layout_context_changed)  X(pango_layout_get_baseline)  X(pango_layout_get_context) \
+  X(pango_layout_get_extents)  X(pango_layout_new)  X(pango_layout_set_font_description) \
+  X(pango_layout_set_text)  X(pango_layout_set_width)  X(pango_layout_set_wrap)
 // clang-format on
 
 struct DaGfxLibs {
@@ -78,6 +78,8 @@ inline const DaGfxLibs& DaGfx() {
 #define cairo_font_options_set_hint_metrics (DaGfx().cairo_font_options_set_hint_metrics)
 #undef cairo_font_options_set_hint_style
 #define cairo_font_options_set_hint_style (DaGfx().cairo_font_options_set_hint_style)
+#undef cairo_get_line_width
+#define cairo_get_line_width (DaGfx().cairo_get_line_width)
 #undef cairo_get_source
 #define cairo_get_source (DaGfx().cairo_get_source)
 #undef cairo_image_surface_create_for_data
@@ -162,6 +164,8 @@ inline const DaGfxLibs& DaGfx() {
 #define pango_cairo_font_map_get_default (DaGfx().pango_cairo_font_map_get_default)
 #undef pango_cairo_show_layout
 #define pango_cairo_show_layout (DaGfx().pango_cairo_show_layout)
+#undef pango_cairo_update_layout
+#define pango_cairo_update_layout (DaGfx().pango_cairo_update_layout)
 #undef pango_fc_font_map_get_config
 #define pango_fc_font_map_get_config (DaGfx().pango_fc_font_map_get_config)
 #undef pango_fc_font_map_get_type

@@ -7,6 +7,7 @@
 
 #include "interp/errors.h"
 #include "interp/evaluator.h"
+#include "interp/expr_cache.h"
 #include "interp/interpreter.h"
 #include "interp/tokenizer.h"
 
@@ -22,6 +23,9 @@ inline bool ReadValue(Interpreter& interp, Value& v, int32_t failCode) {
 // A numeric argument: evaluation failure raises failCode, a string raises stringCode.
 inline bool ReadNumber(Interpreter& interp, double& out, int32_t failCode = kErrTypeMismatch,
                        int32_t stringCode = kErrTypeMismatch) {
+  // Most arguments are compiled numeric expressions: read straight into out, no Value made.
+  interp.errorCode = 0;
+  if (EvaluateCompiledNumber(interp, out)) return true;
   Value v;
   if (!ReadValue(interp, v, failCode)) return false;
   if (v.isString || v.isArray) {

@@ -1,7 +1,9 @@
 // The drawing workloads of bench/graphics drawn straight into cairo: the same primitives, in the
 // same order, on an ARGB32 layer of the same size (768 x 1024 points at scale 1, the default of
-// `brindle run`). The floor that the interpreter's drawing is measured against.
-// Usage: cairo_direct WORKLOAD   (line, rect, circle, drawtext, drawsprite); prints the seconds.
+// `brindle run`). The floor that the interpreter's drawing is measured against. Colours, fonts
+// and smoothing are the view's, so the layer comes out pixel for pixel as brindle's does.
+// Usage: cairo_direct WORKLOAD [OUT.png]   (line, rect, circle, drawtext, drawsprite); prints the
+// seconds spent drawing, and with OUT.png writes the layer there (to compare with a screenshot).
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -16,9 +18,15 @@ namespace {
 constexpr int kWidth = 768, kHeight = 1024;
 constexpr double kTwoPi = 6.283185307179586;
 
+// A colour component as COLOR takes it: above 1 on the 0..255 scale, in single precision.
+double Component(float c) {
+  if (c > 1) c /= 255;
+  return c < 0 ? 0 : c > 1 ? 1 : c;
+}
+
 void Lines(cairo_t* cr) {
   for (int i = 1; i <= 20000; ++i) {
-    cairo_set_source_rgba(cr, (i % 256) / 255.0, 128 / 255.0, (255 - i % 256) / 255.0, 1);
+    cairo_set_source_rgba(cr, Component(i % 256), Component(128), Component(255 - i % 256), 1);
     double w = i % 5 > 0 ? i % 5 : 1;
     cairo_set_line_width(cr, w);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -65,8 +73,19 @@ void Circles(cairo_t* cr) {
 
 void Texts(cairo_t* cr) {
   cairo_set_source_rgba(cr, 1, 1, 0, 1);
+  // The font TEXTFONT "Arial", 20 stands for, laid out without hinting and smoothed in grey.
   PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("Sans");
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+  pango_layout_context_changed(layout);
+  cairo_font_options_destroy(options);
+  PangoFontDescription* font = pango_font_description_new();
+  pango_font_description_set_family(font, "Liberation Sans,DejaVu Sans");
+  pango_font_description_set_weight(font, PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(font, PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(font, 20 * PANGO_SCALE);
   pango_layout_set_font_description(layout, font);
   for (int i = 1; i <= 5000; ++i) {
@@ -119,8 +138,8 @@ void Sprites(cairo_t* cr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: cairo_direct line|rect|circle|drawtext|drawsprite\n");
+  if (argc != 2 && argc != 3) {
+    fprintf(stderr, "usage: cairo_direct line|rect|circle|drawtext|drawsprite [OUT.png]\n");
     return 2;
   }
   auto start = std::chrono::steady_clock::now();
@@ -145,6 +164,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   cairo_surface_flush(layer);
+  if (argc == 3) cairo_surface_write_to_png(layer, argv[2]);
   cairo_destroy(cr);
   cairo_surface_destroy(layer);
   std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dalib/da_image.h"
@@ -181,6 +182,45 @@ TEST_F(TtyCanvas, TextInABoxWrapsAndStaysInside) {
     below += Rgb(x, 60) != "0,0,0" || Rgb(x, 70) != "0,0,0";
   EXPECT_EQ(right, 0);
   EXPECT_GT(below, 0);  // the text went on to later lines
+}
+
+TEST_F(TtyCanvas, TextDrawsAsOnAFreshViewWhateverCameBefore) {
+  // Texts share one layout per thread: a wrapped box, another font and another scale (another
+  // layer) before must leave nothing behind in it. The reference is drawn on a thread of its own,
+  // with a layout of its own.
+  auto draw = [](TTYView& v) {
+    v.SetColor(1, 1, 1, 1);
+    v.SetDrawTextFont("Arial", 0, 14);
+    v.DrawText("one line \xC3\xA9 long enough to have wrapped", 5, 100, -1, -1);
+  };
+  RepaintHost otherHost;
+  TTYView fresh(&otherHost, 200, 160);
+  std::thread([&] {
+    fresh.SetBannerEnabled(false);
+    fresh.Init();
+    fresh.Redraw();
+    draw(fresh);
+  }).join();
+  view.SetDisplayScale(2);
+  view.Init();
+  view.SetColor(1, 1, 1, 1);
+  view.SetDrawTextFont("Courier New", 3, 20);
+  view.DrawText("a box of wrapped words", 10, 10, 40, 100);
+  view.SetDisplayScale(1);
+  view.Init();
+  draw(view);
+  DaBitmap &a = view.Layer(), &b = fresh.Layer();
+  ASSERT_EQ(a.width, b.width);
+  int differ = 0, lit = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      DaPixel p = DaBitmapGetPixel(a, x, y), q = DaBitmapGetPixel(b, x, y);
+      differ += p.r != q.r || p.g != q.g || p.b != q.b;
+      lit += p.r != 0;
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(lit, 100);
 }
 
 TEST_F(TtyCanvas, SpriteScaledAndTurnedClockwise) {
