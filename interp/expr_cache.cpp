@@ -333,18 +333,17 @@ End:
   result = acc;
   return true;
 // Each operator: its left operand below acc, or acc with the folded right operand.
-#define BRINDLE_OPERATOR(name, expression)        \
-  name:                                           \
-  b = acc;                                        \
-  acc = stack[--sp];                              \
-  acc = expression;                               \
-  BRINDLE_NEXT;                                   \
-  name##Num : b = op->number;                     \
-  acc = expression;                               \
-  BRINDLE_NEXT;                                   \
-  name##Var : if (op->var->isArray) return false; \
-  b = op->var->number;                            \
-  acc = expression;                               \
+#define BRINDLE_OPERATOR(name, expression) \
+  name:                                    \
+  b = acc;                                 \
+  acc = stack[--sp];                       \
+  acc = expression;                        \
+  BRINDLE_NEXT;                            \
+  name##Num : b = op->number;              \
+  acc = expression;                        \
+  BRINDLE_NEXT;                            \
+  name##Var : b = op->var->number;         \
+  acc = expression;                        \
   BRINDLE_NEXT;
   BRINDLE_OPERATOR(Add, acc + b)
   BRINDLE_OPERATOR(Sub, acc - b)

@@ -44,6 +44,7 @@ enum PlanKind : uint8_t {
 #define BRINDLE_PLAN_TEST_KINDS(name, op) kPlanTest##name##V, kPlanTest##name##N,
       BRINDLE_PLAN_COMPARISONS(BRINDLE_PLAN_TEST_KINDS)
 #undef BRINDLE_PLAN_TEST_KINDS
+          kPlanKindCount
 };
 
 // One operand of a string sum: a variable, a literal, CHR$ of a number, or LEFT$/MID$/RIGHT$ of a

@@ -215,45 +215,10 @@ inline bool SetString(Interpreter& in, const Plan& p) {
   return true;
 }
 
-// Runs the commands from nextIndex on by their plans, at most budget of them, while each has a
-// plan decoded for the program and variables as they are and the plan can finish it. Returns how
-// many ran; the command it stops at is left untouched for the run loop's own step. Runs only after
-// a plan ran, so no INPUT is pending and no error stands. kTick: the accelerometer ticks once per
-// command (no plan reads it).
+// Runs the commands from nextIndex on by their plans, at most budget (at least 1) of them, while
+// each has a plan decoded for the program and variables as they are and the plan can finish it.
+// Returns how many ran; the command it stops at is left untouched for the run loop's own step.
+// Runs only after a plan ran, so no INPUT is pending and no error stands. kTick: the accelerometer
+// ticks once per command (no plan reads it). (plan_loop.cpp)
 template <bool kTick>
-[[gnu::always_inline]] inline int RunPlans(Interpreter& in, int budget) {
-  Command* commands = in.commands.At(0);
-  const uint32_t count = static_cast<uint32_t>(in.commands.Count());
-  const uint64_t epoch = PlanEpoch(in);
-  int32_t next = in.nextIndex, last = -1;
-  int left = budget;
-  while (left > 0) {
-    int32_t index = next;
-    if (static_cast<uint32_t>(index) >= count) break;
-    const Plan& p = commands[index].plan;
-    if (p.epoch != epoch) break;
-    next = index + 1;
-    if (!RunDecoded(in, p, next)) {
-      if (p.kind == kPlanPassOver) continue;
-      next = index;
-      break;
-    }
-    last = index;
-    --left;
-    if constexpr (kTick) {
-      TickAccel(in.accelFilter, in.accel);
-      if (!in.accel && !in.accelFilter.calibrating) {
-        in.nextIndex = next;
-        in.lastIndex = last;
-        in.current = &commands[last];
-        return budget - left + RunPlans<false>(in, left);
-      }
-    }
-  }
-  in.nextIndex = next;
-  if (last >= 0) {
-    in.lastIndex = last;
-    in.current = &commands[last];
-  }
-  return budget - left;
-}
+int RunPlans(Interpreter& in, int budget);

@@ -1,0 +1,133 @@
+// The run loop's inner loop: plans back to back. Each kind of plan ends with its own jump to the
+// next plan's code, so the processor predicts each of those jumps from the plan it follows (a
+// loop's statements come round in the same order), where one shared jump would be guessed anew for
+// every statement.
+#include <iterator>
+
+#include "interp/accel.h"
+#include "interp/plan_run.h"
+
+template <bool kTick>
+int RunPlans(Interpreter& in, int budget) {
+  static void* const kCode[] = {&&Decoded,  // kPlanNone: never runs here
+                                &&Decoded,  // kPlanSetNumber
+                                &&Decoded,  // kPlanSetElement
+                                &&Test,     // kPlanIf
+                                &&Test,     // kPlanWhile
+                                &&Jump,
+                                &&Decoded,  // kPlanGosub
+                                &&Decoded,  // kPlanReturn
+                                &&Decoded,  // kPlanFor
+                                &&Next,
+                                &&Decoded,  // kPlanSetString
+                                &&PassOver,
+                                &&Decoded,  // kPlanSetElement1
+                                &&SetElementSingles,
+                                &&SetVar,
+                                &&SetNum,
+                                &&Decoded,  // kPlanSetPair
+#define BRINDLE_LABELS(name, op) &&Set##name##V, &&Set##name##N,
+                                BRINDLE_PLAN_ARITHMETIC(BRINDLE_LABELS)
+#undef BRINDLE_LABELS
+#define BRINDLE_LABELS(name, op) &&Test##name##V, &&Test##name##N,
+                                    BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
+#undef BRINDLE_LABELS
+  };
+  static_assert(std::size(kCode) == kPlanKindCount);
+  Command* const commands = in.commands.At(0);
+  const uint32_t count = static_cast<uint32_t>(in.commands.Count());
+  const uint64_t epoch = PlanEpoch(in);
+  int32_t next = in.nextIndex, index = 0, last = -1;
+  int left = budget;
+  const Plan* p = nullptr;
+  double value = 0;
+  double* element = nullptr;
+
+// To the code of the plan of command next, or out when it has none for this epoch (or there is
+// no such command).
+#define BRINDLE_DISPATCH                                  \
+  do {                                                    \
+    index = next;                                         \
+    if (static_cast<uint32_t>(index) >= count) goto Stop; \
+    p = &commands[index].plan;                            \
+    if (p->epoch != epoch) goto Stop;                     \
+    next = index + 1;                                     \
+    goto* kCode[p->kind];                                 \
+  } while (0)
+// The command ran: count it, tick, and on to the next.
+#define BRINDLE_DONE                                                   \
+  do {                                                                 \
+    last = index;                                                      \
+    --left;                                                            \
+    if constexpr (kTick) {                                             \
+      TickAccel(in.accelFilter, in.accel);                             \
+      if (!in.accel && !in.accelFilter.calibrating) goto TickingEnded; \
+    }                                                                  \
+    if (left == 0) goto Stop;                                          \
+    BRINDLE_DISPATCH;                                                  \
+  } while (0)
+
+  BRINDLE_DISPATCH;
+SetVar:
+  p->var->number = p->right->number;
+  BRINDLE_DONE;
+SetNum:
+  p->var->number = p->constant;
+  BRINDLE_DONE;
+#define BRINDLE_SET(name, op)                                          \
+  Set##name##V : p->var->number = p->left->number op p->right->number; \
+  BRINDLE_DONE;                                                        \
+  Set##name##N : p->var->number = p->left->number op p->constant;      \
+  BRINDLE_DONE;
+  BRINDLE_PLAN_ARITHMETIC(BRINDLE_SET)
+#undef BRINDLE_SET
+#define BRINDLE_TEST(name, op)                                                  \
+  Test##name##V : if (!(p->left->number op p->right->number)) next = p->target; \
+  BRINDLE_DONE;                                                                 \
+  Test##name##N : if (!(p->left->number op p->constant)) next = p->target;      \
+  BRINDLE_DONE;
+  BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
+#undef BRINDLE_TEST
+Test:
+  if (!RunCompiled(p->expr, value)) goto Refused;
+  if (value == 0.0) next = p->target;
+  BRINDLE_DONE;
+Jump:
+  next = p->target;
+  BRINDLE_DONE;
+Next:
+  if (!plan_detail::Next(in, *p, next)) goto Refused;
+  BRINDLE_DONE;
+SetElementSingles:
+  element = ElementAt1(
+      *p->var, p->more[0].ops[0].code == kVar ? p->more[0].ops[0].var->number : p->more[0].ops[0].number);
+  if (!element) goto Refused;
+  *element = p->expr.ops[0].code == kVar ? p->expr.ops[0].var->number : p->expr.ops[0].number;
+  BRINDLE_DONE;
+PassOver:
+  BRINDLE_DISPATCH;  // not counted, as the dispatch passes these over
+Decoded:
+  if (!RunDecoded(in, *p, next)) goto Refused;
+  BRINDLE_DONE;
+#undef BRINDLE_DONE
+#undef BRINDLE_DISPATCH
+
+Refused:  // the executor runs this one
+  next = index;
+Stop:
+  in.nextIndex = next;
+  if (last >= 0) {
+    in.lastIndex = last;
+    in.current = &commands[last];
+  }
+  return budget - left;
+TickingEnded:  // the calibration is over and there is no sensor: no more ticks
+  __attribute__((unused));
+  in.nextIndex = next;
+  in.lastIndex = last;
+  in.current = &commands[last];
+  return budget - left + (left > 0 ? RunPlans<false>(in, left) : 0);
+}
+
+template int RunPlans<true>(Interpreter& in, int budget);
+template int RunPlans<false>(Interpreter& in, int budget);
