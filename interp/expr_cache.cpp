@@ -250,6 +250,59 @@ void FoldOperands(std::vector<ExprOp>& ops) {
   ops.resize(out);
 }
 
+// A binary operator whose left operand is the lone push of a variable, its right operand's code
+// following that push, takes the variable itself: the left value then never goes through the
+// stack. Tracks where the code of each value on the stack starts.
+void FoldLeftOperands(std::vector<ExprOp>& ops) {
+  std::vector<size_t> starts;  // per value on the stack: the index of its first op
+  std::vector<bool> dropped(ops.size(), false);
+  for (size_t k = 0; k < ops.size(); ++k) {
+    ExprOp& op = ops[k];
+    size_t start = k;
+    switch (op.code) {
+      case kNum:
+      case kVar:
+      case kStrFn:
+        break;
+      case kElem:
+      case kCall:
+        if (op.count > 0) {
+          start = starts[starts.size() - op.count];
+          starts.resize(starts.size() - op.count);
+        }
+        break;
+      case kAnd:
+      case kOr:
+        starts.pop_back();
+        start = starts.back();
+        starts.pop_back();
+        break;
+      default:
+        if (op.code >= kAdd && op.code < kAddNum) {
+          size_t right = starts.back();
+          starts.pop_back();
+          start = starts.back();
+          starts.pop_back();
+          if (ops[start].code == kVar && right == start + 1) {
+            dropped[start] = true;
+            op.var = ops[start].var;
+            op.code = static_cast<uint8_t>(op.code + (kAddLeftVar - kAdd));
+            start = right;  // the value's code now begins with its right operand's
+          }
+        } else {  // one value in, one out: unary operators, folded operators, Elem1
+          start = starts.back();
+          starts.pop_back();
+        }
+        break;
+    }
+    starts.push_back(start);
+  }
+  size_t out = 0;
+  for (size_t k = 0; k < ops.size(); ++k)
+    if (!dropped[k]) ops[out++] = ops[k];
+  ops.resize(out);
+}
+
 }  // namespace
 
 void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t start, CompiledExpr& e) {
@@ -261,6 +314,7 @@ void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t st
   e.shape = kGeneral;
   if (!e.usable) return;
   FoldOperands(e.ops);
+  FoldLeftOperands(e.ops);
   bool plainFirst = e.ops[0].code == kNum || e.ops[0].code == kVar;
   if (e.ops.size() == 1 && plainFirst) e.shape = kSingle;
   if (e.ops.size() == 2 && plainFirst && e.ops[1].code >= kAddNum) {
@@ -270,95 +324,22 @@ void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t st
   e.ops.emplace_back();  // kEnd
 }
 
-// The general loop: the top of the stack is kept in acc (the first push spills a dummy below the
-// values, so the stack holds one more than the expression's depth).
+// The general loop: the code itself is in expr_code.inc, which the plans' loop includes too.
 bool RunGeneral(const CompiledExpr& e, double& result) {
-  static void* const kLabels[] = {
-      &&Num,    &&Var,   &&Elem,  &&Negate, &&Not,    &&And,    &&Or,     &&Call,   &&StrFn,  &&Elem1,
-      &&End,    &&Add,   &&Sub,   &&Mul,    &&Div,    &&Mod,    &&Pow,    &&Lt,     &&Gt,     &&Eq,
-      &&Ne,     &&Le,    &&Ge,    &&AddNum, &&SubNum, &&MulNum, &&DivNum, &&ModNum, &&PowNum, &&LtNum,
-      &&GtNum,  &&EqNum, &&NeNum, &&LeNum,  &&GeNum,  &&AddVar, &&SubVar, &&MulVar, &&DivVar, &&ModVar,
-      &&PowVar, &&LtVar, &&GtVar, &&EqVar,  &&NeVar,  &&LeVar,  &&GeVar};
-  static_assert(std::size(kLabels) == kExprCodeCount);
+  static void* const kExprCode[] = {BRINDLE_EXPR_LABELS};
+  static_assert(std::size(kExprCode) == kExprCodeCount);
   double stack[kMaxStack + 2];
   int sp = 0;
   double acc = 0, b;
   const ExprOp* op = e.ops.data();
-#define BRINDLE_NEXT goto* kLabels[(++op)->code]
-  goto* kLabels[op->code];
-Num:
-  stack[sp++] = acc;
-  acc = op->number;
-  BRINDLE_NEXT;
-Var:
-  stack[sp++] = acc;
-  acc = op->var->number;
-  BRINDLE_NEXT;
-Elem:
-  // The subscripts: the last in acc, the others below it.
-  stack[sp] = acc;
-  sp -= op->count - 1;
-  if (!Element(*op->var, stack + sp, op->count, acc)) return false;
-  BRINDLE_NEXT;
-Negate:
-  acc = -acc;
-  BRINDLE_NEXT;
-Not:
-  acc = acc == 0 ? 1.0 : 0.0;
-  BRINDLE_NEXT;
-And:
-  b = stack[--sp];
-  acc = b != 0 && acc != 0 ? 1.0 : 0.0;
-  BRINDLE_NEXT;
-Or:
-  b = stack[--sp];
-  acc = b != 0 || acc != 0 ? 1.0 : 0.0;
-  BRINDLE_NEXT;
-Call:
-  stack[sp] = acc;
-  sp -= op->count - 1;
-  acc = PureFunction(op->id, stack + sp);
-  BRINDLE_NEXT;
-StrFn:
-  stack[sp++] = acc;
-  acc = StringNumber(op->id, op->var->text);
-  BRINDLE_NEXT;
-Elem1:
-  if (double* element = ElementAt1(*op->var, acc)) {
-    acc = *element;
-    BRINDLE_NEXT;
-  }
-  return false;
-End:
-  result = acc;
-  return true;
-// Each operator: its left operand below acc, or acc with the folded right operand.
-#define BRINDLE_OPERATOR(name, expression) \
-  name:                                    \
-  b = acc;                                 \
-  acc = stack[--sp];                       \
-  acc = expression;                        \
-  BRINDLE_NEXT;                            \
-  name##Num : b = op->number;              \
-  acc = expression;                        \
-  BRINDLE_NEXT;                            \
-  name##Var : b = op->var->number;         \
-  acc = expression;                        \
-  BRINDLE_NEXT;
-  BRINDLE_OPERATOR(Add, acc + b)
-  BRINDLE_OPERATOR(Sub, acc - b)
-  BRINDLE_OPERATOR(Mul, acc * b)
-  BRINDLE_OPERATOR(Div, acc / b)
-  BRINDLE_OPERATOR(Mod, acc - TruncateToInt32(acc / b) * b)
-  BRINDLE_OPERATOR(Pow, powf(static_cast<float>(acc), static_cast<float>(b)))
-  BRINDLE_OPERATOR(Lt, acc < b)
-  BRINDLE_OPERATOR(Gt, acc > b)
-  BRINDLE_OPERATOR(Eq, acc == b)
-  BRINDLE_OPERATOR(Ne, acc != b)
-  BRINDLE_OPERATOR(Le, acc <= b)
-  BRINDLE_OPERATOR(Ge, acc >= b)
-#undef BRINDLE_OPERATOR
-#undef BRINDLE_NEXT
+#define BRINDLE_EXPR_REFUSED return false
+#define BRINDLE_EXPR_END \
+  result = acc;          \
+  return true
+  goto* kExprCode[op->code];
+#include "interp/expr_code.inc"
+#undef BRINDLE_EXPR_REFUSED
+#undef BRINDLE_EXPR_END
 }
 
 bool EvaluateCompiledNumber(Interpreter& in, double& result) {

@@ -68,9 +68,33 @@ enum ExprCode : uint8_t {
   kNeVar,
   kLeVar,
   kGeVar,
+  // The left operand a variable, the right one in acc (the push of the left folded in).
+  kAddLeftVar,
+  kSubLeftVar,
+  kMulLeftVar,
+  kDivLeftVar,
+  kModLeftVar,
+  kPowLeftVar,
+  kLtLeftVar,
+  kGtLeftVar,
+  kEqLeftVar,
+  kNeLeftVar,
+  kLeLeftVar,
+  kGeLeftVar,
   kExprCodeCount
 };
 constexpr int kBinaryOps = kAddNum - kAdd;
+// The code's labels in expr_code.inc, in the order of ExprCode.
+#define BRINDLE_EXPR_LABELS                                                                                  \
+  &&ExprNum, &&ExprVar, &&ExprElem, &&ExprNegate, &&ExprNot, &&ExprAnd, &&ExprOr, &&ExprCall, &&ExprStrFn,   \
+      &&ExprElem1, &&ExprEnd, &&ExprAdd, &&ExprSub, &&ExprMul, &&ExprDiv, &&ExprMod, &&ExprPow, &&ExprLt,    \
+      &&ExprGt, &&ExprEq, &&ExprNe, &&ExprLe, &&ExprGe, &&ExprAddNum, &&ExprSubNum, &&ExprMulNum,            \
+      &&ExprDivNum, &&ExprModNum, &&ExprPowNum, &&ExprLtNum, &&ExprGtNum, &&ExprEqNum, &&ExprNeNum,          \
+      &&ExprLeNum, &&ExprGeNum, &&ExprAddVar, &&ExprSubVar, &&ExprMulVar, &&ExprDivVar, &&ExprModVar,        \
+      &&ExprPowVar, &&ExprLtVar, &&ExprGtVar, &&ExprEqVar, &&ExprNeVar, &&ExprLeVar, &&ExprGeVar,            \
+      &&ExprAddLeftVar, &&ExprSubLeftVar, &&ExprMulLeftVar, &&ExprDivLeftVar, &&ExprModLeftVar,              \
+      &&ExprPowLeftVar, &&ExprLtLeftVar, &&ExprGtLeftVar, &&ExprEqLeftVar, &&ExprNeLeftVar, &&ExprLeLeftVar, \
+      &&ExprGeLeftVar
 // One operand, or two plain operands and an operator: most expressions of a program.
 enum ExprShape : uint8_t { kGeneral, kSingle, kPair };
 

@@ -262,7 +262,7 @@ PlanKind Specialize(Plan& p, PlanKind kind) {
     p.constant = ops[0].number;
     return kPlanSetNum;
   }
-  if (e.shape != kPair) return kind;
+  if (e.shape != kPair) return scalar ? kPlanSetExpr : kind;
   bool arithmetic = e.pairOp <= kMul - kAdd, comparison = e.pairOp >= kLt - kAdd;
   if (ops[0].code != kVar || (scalar && !arithmetic) || (test && !comparison))
     return scalar ? kPlanSetPair : kind;

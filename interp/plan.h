@@ -36,6 +36,7 @@ enum PlanKind : uint8_t {
   kPlanSetVar,             // NAME = NAME
   kPlanSetNum,             // NAME = number
   kPlanSetPair,            // NAME = an operator on two single operands
+  kPlanSetExpr,            // NAME = any other expression
 // NAME = NAME op NAME (...V) or NAME op number (...N): left, right, constant
 #define BRINDLE_PLAN_SET_KINDS(name, op) kPlanSet##name##V, kPlanSet##name##N,
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_PLAN_SET_KINDS)

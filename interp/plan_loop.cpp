@@ -26,6 +26,7 @@ int RunPlans(Interpreter& in, int budget) {
                                 &&SetVar,
                                 &&SetNum,
                                 &&Decoded,  // kPlanSetPair
+                                &&SetExpr,
 #define BRINDLE_LABELS(name, op) &&Set##name##V, &&Set##name##N,
                                 BRINDLE_PLAN_ARITHMETIC(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
@@ -34,13 +35,20 @@ int RunPlans(Interpreter& in, int budget) {
 #undef BRINDLE_LABELS
   };
   static_assert(std::size(kCode) == kPlanKindCount);
+  // Expressions run inline, by the same code as RunGeneral's.
+  static void* const kExprCode[] = {BRINDLE_EXPR_LABELS};
+  static_assert(std::size(kExprCode) == kExprCodeCount);
+  double stack[kMaxStack + 2];
+  int sp = 0;
+  double acc = 0, b = 0;
+  const ExprOp* op = nullptr;
+  void* exprDone = nullptr;  // where an expression's result goes
   Command* const commands = in.commands.At(0);
   const uint32_t count = static_cast<uint32_t>(in.commands.Count());
   const uint64_t epoch = PlanEpoch(in);
   int32_t next = in.nextIndex, index = 0, last = -1;
   int left = budget;
   const Plan* p = nullptr;
-  double value = 0;
   double* element = nullptr;
 
 // To the code of the plan of command next, or out when it has none for this epoch (or there is
@@ -89,8 +97,16 @@ SetNum:
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 Test:
-  if (!RunCompiled(p->expr, value)) goto Refused;
-  if (value == 0.0) next = p->target;
+  exprDone = &&TestResult;
+  goto RunExpression;
+TestResult:
+  if (acc == 0.0) next = p->target;
+  BRINDLE_DONE;
+SetExpr:
+  exprDone = &&SetResult;
+  goto RunExpression;
+SetResult:
+  p->var->number = acc;
   BRINDLE_DONE;
 Jump:
   next = p->target;
@@ -111,6 +127,16 @@ Decoded:
   BRINDLE_DONE;
 #undef BRINDLE_DONE
 #undef BRINDLE_DISPATCH
+
+RunExpression:
+  op = p->expr.ops.data();
+  sp = 0;
+  goto* kExprCode[op->code];
+#define BRINDLE_EXPR_REFUSED goto Refused
+#define BRINDLE_EXPR_END goto* exprDone
+#include "interp/expr_code.inc"
+#undef BRINDLE_EXPR_REFUSED
+#undef BRINDLE_EXPR_END
 
 Refused:  // the executor runs this one
   next = index;

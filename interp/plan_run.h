@@ -151,6 +151,7 @@ inline bool SetString(Interpreter& in, const Plan& p) {
       BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
     case kPlanSetPair:
+    case kPlanSetExpr:
       if (!RunCompiled(p.expr, value)) return false;
       p.var->number = value;
       return true;
