@@ -247,8 +247,18 @@ class Decoder {
 // The kind with the shape of the plan's expression folded in, and its operands taken out.
 PlanKind Specialize(Plan& p, PlanKind kind) {
   const CompiledExpr& e = p.expr;
-  if (kind == kPlanSetElement && p.more.size() == 1)
-    return e.shape == kSingle && p.more[0].shape == kSingle ? kPlanSetElementSingles : kPlanSetElement1;
+  if (kind == kPlanSetElement && p.more.size() == 1) {
+    if (e.shape != kSingle || p.more[0].shape != kSingle) return kPlanSetElement1;
+    const ExprOp& subscript = p.more[0].ops[0];
+    if (subscript.code != kVar) return kPlanSetElementSingles;
+    p.left = subscript.var;
+    if (e.ops[0].code == kVar) {
+      p.right = e.ops[0].var;
+      return kPlanSetElementAtVar;
+    }
+    p.constant = e.ops[0].number;
+    return kPlanSetElementAtVarNum;
+  }
   // An array target is an error the executor reports.
   bool scalar = kind == kPlanSetNumber && !p.var->isArray;
   bool test = kind == kPlanIf || kind == kPlanWhile;

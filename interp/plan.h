@@ -31,12 +31,14 @@ enum PlanKind : uint8_t {
   kPlanPassOver,    // an empty line, a label, REM or ENDIF: passed over, not counted
   // The same statements with their expression's shape folded into the kind, so that the run loop
   // takes one branch where it would take three or four.
-  kPlanSetElement1,        // an element of a one-subscript array
-  kPlanSetElementSingles,  // the same with a single operand as subscript and as value
-  kPlanSetVar,             // NAME = NAME
-  kPlanSetNum,             // NAME = number
-  kPlanSetPair,            // NAME = an operator on two single operands
-  kPlanSetExpr,            // NAME = any other expression
+  kPlanSetElement1,         // an element of a one-subscript array
+  kPlanSetElementSingles,   // the same with a single operand as subscript and as value
+  kPlanSetElementAtVar,     // NAME(NAME) = NAME (left: the subscript, right: the value)
+  kPlanSetElementAtVarNum,  // NAME(NAME) = number (left: the subscript, constant: the value)
+  kPlanSetVar,              // NAME = NAME
+  kPlanSetNum,              // NAME = number
+  kPlanSetPair,             // NAME = an operator on two single operands
+  kPlanSetExpr,             // NAME = any other expression
 // NAME = NAME op NAME (...V) or NAME op number (...N): left, right, constant
 #define BRINDLE_PLAN_SET_KINDS(name, op) kPlanSet##name##V, kPlanSet##name##N,
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_PLAN_SET_KINDS)

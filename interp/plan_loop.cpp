@@ -23,6 +23,8 @@ int RunPlans(Interpreter& in, int budget) {
                                 &&PassOver,
                                 &&Decoded,  // kPlanSetElement1
                                 &&SetElementSingles,
+                                &&SetElementAtVar,
+                                &&SetElementAtVarNum,
                                 &&SetVar,
                                 &&SetNum,
                                 &&Decoded,  // kPlanSetPair
@@ -119,6 +121,16 @@ SetElementSingles:
       *p->var, p->more[0].ops[0].code == kVar ? p->more[0].ops[0].var->number : p->more[0].ops[0].number);
   if (!element) goto Refused;
   *element = p->expr.ops[0].code == kVar ? p->expr.ops[0].var->number : p->expr.ops[0].number;
+  BRINDLE_DONE;
+SetElementAtVar:
+  element = ElementAt1(*p->var, p->left->number);
+  if (!element) goto Refused;
+  *element = p->right->number;
+  BRINDLE_DONE;
+SetElementAtVarNum:
+  element = ElementAt1(*p->var, p->left->number);
+  if (!element) goto Refused;
+  *element = p->constant;
   BRINDLE_DONE;
 PassOver:
   BRINDLE_DISPATCH;  // not counted, as the dispatch passes these over

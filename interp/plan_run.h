@@ -155,6 +155,13 @@ inline bool SetString(Interpreter& in, const Plan& p) {
       if (!RunCompiled(p.expr, value)) return false;
       p.var->number = value;
       return true;
+    case kPlanSetElementAtVar:
+    case kPlanSetElementAtVarNum: {
+      double* element = ElementAt1(*p.var, p.left->number);
+      if (!element) return false;
+      *element = p.kind == kPlanSetElementAtVar ? p.right->number : p.constant;
+      return true;
+    }
     case kPlanSetElementSingles: {
       const ExprOp& sub = p.more[0].ops[0];
       const ExprOp& val = p.expr.ops[0];
