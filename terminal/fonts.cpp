@@ -261,17 +261,46 @@ float TextFont::Descent() {
   return std::max(descent_, 0.0f);
 }
 
+namespace {
+
+// The text layout, kept from one text to the next: making a layout (and the pango context it
+// brings) for every text took a tenth of a short text's time. One per thread, as pango's font
+// maps are; each use brings it up to date with the context it draws on (RETINA replaces the
+// layer's).
+class KeptLayout {
+ public:
+  ~KeptLayout() {
+    if (layout_) g_object_unref(layout_);
+  }
+
+  PangoLayout* For(cairo_t* cr) {
+    if (layout_) {
+      pango_cairo_update_layout(cr, layout_);
+      return layout_;
+    }
+    // Laid out as text is measured: no hinting, so its size is the same at every scale.
+    layout_ = pango_cairo_create_layout(cr);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout_), options);
+    pango_layout_context_changed(layout_);
+    cairo_font_options_destroy(options);
+    return layout_;
+  }
+
+ private:
+  PangoLayout* layout_ = nullptr;
+};
+
+}  // namespace
+
 void DrawTextAt(cairo_t* context, const TextFont& font, std::string_view text, double x, double y,
                 double boxWidth, double boxHeight, float* width, float* height) {
   font.CheckRoom();
-  PangoLayout* layout = pango_cairo_create_layout(context);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
-  pango_layout_context_changed(layout);
-  cairo_font_options_destroy(options);
+  thread_local KeptLayout kept;
+  PangoLayout* layout = kept.For(context);
   pango_layout_set_font_description(layout, font.Description());
   // Stray bytes would make pango drop the whole text; they show as replacement marks instead.
   // Control characters (a bell, a carriage return) take no room and show nothing.
@@ -287,18 +316,21 @@ void DrawTextAt(cairo_t* context, const TextFont& font, std::string_view text, d
     pango_layout_set_text(layout, valid, -1);
     g_free(valid);
   }
-  cairo_save(context);
   if (boxWidth > 0) {
     pango_layout_set_width(layout, static_cast<int>(boxWidth * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    cairo_save(context);
     cairo_rectangle(context, x, y, boxWidth, boxHeight);
     cairo_clip(context);
+    cairo_move_to(context, x, y);
+    pango_cairo_show_layout(context, layout);
+    cairo_restore(context);
+  } else {
+    pango_layout_set_width(layout, -1);
+    cairo_move_to(context, x, y);
+    pango_cairo_show_layout(context, layout);
   }
-  cairo_move_to(context, x, y);
-  pango_cairo_show_layout(context, layout);
-  cairo_restore(context);
   LogicalSize(layout, width, height);
-  g_object_unref(layout);
 }
 
 int Utf8SequenceLength(unsigned char lead) {

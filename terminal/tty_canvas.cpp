@@ -43,78 +43,6 @@ void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double
   cairo_close_path(cr);
 }
 
-// DRAWTEXT's layout, kept from one text to the next: making a layout (and the pango context it
-// brings) for every text took a tenth of a short text's time. One per thread, as pango's font
-// maps are; each use brings it up to date with the layer's context, which RETINA replaces.
-class DrawTextLayout {
- public:
-  ~DrawTextLayout() {
-    if (layout_) g_object_unref(layout_);
-  }
-
-  PangoLayout* For(cairo_t* cr) {
-    if (layout_) {
-      pango_cairo_update_layout(cr, layout_);
-      return layout_;
-    }
-    // Laid out as text is measured: no hinting, so its size is the same at every scale.
-    layout_ = pango_cairo_create_layout(cr);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout_), options);
-    pango_layout_context_changed(layout_);
-    cairo_font_options_destroy(options);
-    return layout_;
-  }
-
- private:
-  PangoLayout* layout_ = nullptr;
-};
-
-// Draws UTF-8 text as DrawTextAt does (its top-left corner at (x, y), or wrapped into a box when
-// boxWidth > 0, in the source colour set) with the kept layout; the laid-out size in pixels.
-void DrawLayerText(cairo_t* cr, const TextFont& font, std::string_view text, double x, double y,
-                   double boxWidth, double boxHeight, float* width, float* height) {
-  font.CheckRoom();
-  thread_local DrawTextLayout kept;
-  PangoLayout* layout = kept.For(cr);
-  pango_layout_set_font_description(layout, font.Description());
-  // Stray bytes would make pango drop the whole text; they show as replacement marks instead.
-  // Control characters (a bell, a carriage return) take no room and show nothing.
-  std::string clean;
-  clean.reserve(text.size());
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x20 || c == '\n') clean += c;
-  }
-  if (g_utf8_validate(clean.data(), static_cast<gssize>(clean.size()), nullptr)) {
-    pango_layout_set_text(layout, clean.data(), static_cast<int>(clean.size()));
-  } else {
-    gchar* valid = g_utf8_make_valid(clean.data(), static_cast<gssize>(clean.size()));
-    pango_layout_set_text(layout, valid, -1);
-    g_free(valid);
-  }
-  if (boxWidth > 0) {
-    pango_layout_set_width(layout, static_cast<int>(boxWidth * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    cairo_save(cr);
-    cairo_rectangle(cr, x, y, boxWidth, boxHeight);
-    cairo_clip(cr);
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
-    cairo_restore(cr);
-  } else {
-    pango_layout_set_width(layout, -1);
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
-  }
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
-  if (width) *width = static_cast<float>(logical.width) / PANGO_SCALE;
-  if (height) *height = static_cast<float>(logical.height) / PANGO_SCALE;
-}
-
 }  // namespace
 
 // Sets the drawing colour on the layer's context; false when there is no layer.
@@ -342,13 +270,13 @@ void TTYView::DrawText(std::string_view text, float x1, float y1, float x2, floa
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   float w = 0, h = 0;
   if (atPoint) {
-    DrawLayerText(cr, drawTextFont_, text, a, b, 0, 0, &w, &h);
+    DrawTextAt(cr, drawTextFont_, text, a, b, 0, 0, &w, &h);
     double descent = drawTextFont_.Descent();
     ReportGfx(a, b - descent, w, h + descent);
   } else {
     double r[4];
     FromCorners(a, b, c, d, r);
-    if (r[2] >= 1) DrawLayerText(cr, drawTextFont_, text, r[0], r[1], r[2], r[3], &w, &h);
+    if (r[2] >= 1) DrawTextAt(cr, drawTextFont_, text, r[0], r[1], r[2], r[3], &w, &h);
     ReportGfx(r[0], r[1], r[2], r[3]);
   }
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
