@@ -19,34 +19,12 @@
 #include "app/store/console_store.h"
 #include "devices/face_recognizer.h"
 #include "terminal/tty_view.h"
+#include "tests/gui/window_fixture.h"
 
-class DevicesTest : public QObject {
+class DevicesTest : public QObject, private WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> documents_;
-  std::unique_ptr<MainWindow> window_;
-
-  MainWindow& W() { return *window_; }
-  OutputView& View() { return W().Output().View(); }
-  QString TerminalText() { return QString::fromStdString(View().Terminal().TerminalText()); }
-  bool WaitForTerminal(const QString& text, int ms = 3000) {
-    return QTest::qWaitFor([&] { return TerminalText().contains(text); }, ms);
-  }
-
-  void Open() {
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QVERIFY(QTest::qWaitFor([this] { return W().TerminalReady(); }, 3000));
-  }
-
-  void Run(const QString& program) {
-    W().SelectTab(MainWindow::kCodeTab);
-    W().Code().Editor().setPlainText(program);
-    W().OnRun();
-  }
-
   QAction* CodeAction(const QString& text) {
     for (QAction* action : W().Code().ToolBar().actions())
       if (action->text() == text) return action;
@@ -54,14 +32,10 @@ class DevicesTest : public QObject {
   }
 
  private slots:
-  void init() {
-    documents_ = std::make_unique<QTemporaryDir>();
-    SetUpStorage(documents_->path().toStdString(), BRINDLE_SOURCE_DIR);
-  }
+  void init() { NewDocuments(); }
 
   void cleanup() {
-    window_.reset();
-    documents_.reset();
+    Close();
     qunsetenv("BRINDLE_CAMERA");
     qunsetenv("BRINDLE_PEER_LOOPBACK");
   }

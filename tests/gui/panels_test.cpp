@@ -24,20 +24,15 @@
 #include "dalib/da_file.h"
 #include "dalib/da_ini.h"
 #include "terminal/tty_view.h"
+#include "tests/gui/window_fixture.h"
 
-class PanelsTest : public QObject {
+class PanelsTest : public QObject, private WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> documents_;
-  std::unique_ptr<MainWindow> window_;
   QByteArray path_;
 
-  MainWindow& W() { return *window_; }
   DataFilesPanel& Data() { return W().DataFiles(); }
-  OutputView& View() { return W().Output().View(); }
-  QString TerminalText() { return QString::fromStdString(View().Terminal().TerminalText()); }
-  QString Doc(const QString& name) { return QDir(documents_->path()).filePath(name); }
   QByteArray DataBytes(const QString& name) {
     QFile file(Doc(QStringLiteral("*^&A") + name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -51,12 +46,6 @@ class PanelsTest : public QObject {
   static void Store(char drive, const char* name, const std::string& bytes) {
     DaFileSave(ProgramFilePath(drive, name).c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
     ConsoleStore().AddProgramEntry(drive, name, "");
-  }
-
-  void TypeLine(const QString& line) {
-    QVERIFY(QTest::qWaitFor([this] { return View().Field().isVisible(); }, 3000));
-    View().Field().setText(line);
-    QTest::keyClick(&View().Field(), Qt::Key_Return);
   }
 
   // A fake xdg-email that records its arguments, one per line.
@@ -85,18 +74,13 @@ class PanelsTest : public QObject {
 
   void init() {
     qputenv("PATH", path_);
-    documents_ = std::make_unique<QTemporaryDir>();
-    SetUpStorage(documents_->path().toStdString(), BRINDLE_SOURCE_DIR);
+    NewDocuments();
     QGuiApplication::clipboard()->clear();
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QVERIFY(QTest::qWaitFor([this] { return W().TerminalReady(); }, 3000));
+    Open();
   }
 
   void cleanup() {
-    window_.reset();
-    documents_.reset();
+    Close();
     qunsetenv("BRINDLE_PRINT_TO_PDF");
   }
 

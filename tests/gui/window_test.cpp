@@ -23,56 +23,22 @@
 #include "dalib/da_error.h"
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
+#include "tests/gui/window_fixture.h"
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, private WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> documents_;
-  std::unique_ptr<MainWindow> window_;
-
-  MainWindow& W() { return *window_; }
   CodeEditor& Editor() { return W().Code().Editor(); }
-  OutputView& View() { return W().Output().View(); }
   TTYView& Terminal() { return View().Terminal(); }
-  QString TerminalText() { return QString::fromStdString(Terminal().TerminalText()); }
-
-  void Open() {
-    window_ = std::make_unique<MainWindow>();
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QVERIFY(QTest::qWaitFor([this] { return W().TerminalReady(); }, 3000));
-  }
-
-  // Puts a program in the editor (as if typed and parsed) and runs it.
-  void Run(const QString& program) {
-    W().SelectTab(MainWindow::kCodeTab);
-    Editor().setPlainText(program);
-    W().OnRun();
-  }
-
-  bool WaitForTerminal(const QString& text, int ms = 3000) {
-    return QTest::qWaitFor([&] { return TerminalText().contains(text); }, ms);
-  }
-
-  // Types a line into the open terminal field and presses Return.
-  void TypeLine(const QString& line) {
-    QVERIFY(QTest::qWaitFor([this] { return View().Field().isVisible(); }, 2000));
-    View().Field().setText(line);
-    QTest::keyClick(&View().Field(), Qt::Key_Return);
-  }
 
  private slots:
   void init() {
-    documents_ = std::make_unique<QTemporaryDir>();
-    SetUpStorage(documents_->path().toStdString(), BRINDLE_SOURCE_DIR);
+    NewDocuments();
     Open();
   }
 
-  void cleanup() {
-    window_.reset();
-    documents_.reset();
-  }
+  void cleanup() { Close(); }
 
   void firstStartShowsSample2OnTheOutputTab() {
     QCOMPARE(W().Tabs().currentIndex(), int(MainWindow::kOutputTab));
