@@ -345,7 +345,7 @@ bool RunGeneral(const CompiledExpr& e, double& result) {
 bool EvaluateCompiledNumber(Interpreter& in, double& result) {
   const DaArray<Token>& tokens = in.current->tokens;
   int32_t start = in.tokenIndex;
-  if (start < 0 || start >= tokens.Count()) return false;
+  if (start < 0 || start >= tokens.Count() || !in.compileExpressions) return false;
   const CompiledExpr& e = EntryFor(in, tokens[start], start);
   if (!e.usable || !RunCompiled(e, result)) return false;
   // Leave the cursor as the walk does: the token after the expression read, then pushed back.

@@ -46,6 +46,8 @@ struct Interpreter {
   uint32_t programGeneration = 1;
   // False: every statement runs by its executor (the tests compare the two ways).
   bool decodePlans = true;
+  // False: every expression is walked from its tokens (the tests compare the two ways).
+  bool compileExpressions = true;
 
   // Variables, and the compiled forms of the expressions that read them
   Variables variables;
