@@ -9,7 +9,7 @@
 
 template <bool kTick>
 int RunPlans(Interpreter& in, int budget) {
-  static void* const kCode[] = {&&Decoded,  // kPlanNone: never runs here
+  static void* const kCode[] = {&&Decoded,  // kPlanNone: refused there
                                 &&Decoded,  // kPlanSetNumber
                                 &&Decoded,  // kPlanSetElement
                                 &&Test,     // kPlanIf
