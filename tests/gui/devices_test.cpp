@@ -75,15 +75,20 @@ class DevicesTest : public QObject, private WindowFixture {
     return W().PeerPicker();
   }
 
- private slots:
-  // The face recognizer is the command line's: a picture stands in for the camera, and a camera
-  // that is not there reads as none.
-  void cameraSeamIsTheFaceRecognizer() {
+  // A grey picture in the documents folder stands in for the camera.
+  void UsePictureAsCamera() {
     QString picture = documents_->filePath("frame.png");
     QImage frame(64, 48, QImage::Format_Grayscale8);
     frame.fill(128);
     QVERIFY(frame.save(picture));
     qputenv("BRINDLE_CAMERA", picture.toUtf8());
+  }
+
+ private slots:
+  // The face recognizer is the command line's: a picture stands in for the camera, and a camera
+  // that is not there reads as none.
+  void cameraSeamIsTheFaceRecognizer() {
+    UsePictureAsCamera();
     Open();
     QVERIFY(W().Engine().Face());
     Run("PRINT \"CAMERA\"; CanRecognizeFace\n");
@@ -98,11 +103,7 @@ class DevicesTest : public QObject, private WindowFixture {
   // Turning the window away from portrait stops a running recognizer, with the alert that says
   // why; the program runs on.
   void turningAwayFromPortraitStopsTheCamera() {
-    QString picture = documents_->filePath("frame.png");
-    QImage frame(64, 48, QImage::Format_Grayscale8);
-    frame.fill(128);
-    QVERIFY(frame.save(picture));
-    qputenv("BRINDLE_CAMERA", picture.toUtf8());
+    UsePictureAsCamera();
     Open();
     W().resize(500, 900);
     QVERIFY(QTest::qWaitFor([this] { return View().width() < View().height(); }, 2000));
