@@ -205,18 +205,19 @@ bool SliceTimedOut(int n, int64_t& deadline) {
   return true;
 }
 
+// True when the slice ended because its budget ran out inside a run of plans.
 template <bool kTrace>
-void RunSliceLoop(Interpreter& interp) {
+bool RunSliceLoop(Interpreter& interp) {
   int64_t deadline = 0;
   for (int n = 0; n < kSliceCommands; ++n) {
     // The previous command's id, read before the step: a command may replace the program list.
     int32_t previousId = interp.current ? interp.current->id : -1;
     bool planned = StepInline<kTrace>(interp);
-    if (!interp.current) return;
-    if (!planned && SliceTimedOut(n, deadline)) return;
+    if (!interp.current) return false;
+    if (!planned && SliceTimedOut(n, deadline)) return false;
     if (previousId < 0 || !IsPipelined(previousId)) {
       DaLog("Code.Tick: pipeline break after %d executed commands.", n);
-      return;
+      return false;
     }
     // A plan changes nothing the step's checks read (the host, the view, pauses, sleeps, errors)
     // and its statement goes on in the slice: the steps after it need none of those checks.
@@ -224,27 +225,35 @@ void RunSliceLoop(Interpreter& interp) {
       if constexpr (!kTrace) {
         n += interp.accel || interp.accelFilter.calibrating ? RunPlans<true>(interp, kSliceCommands - n)
                                                             : RunPlans<false>(interp, kSliceCommands - n);
-        if (n >= kSliceCommands) break;
+        if (n >= kSliceCommands) return true;
       }
       TickAccelInline(interp);
       planned = ExecuteNext<kTrace>(interp);
-      if (!planned && (!interp.current || SliceTimedOut(n, deadline))) return;
+      if (!planned && (!interp.current || SliceTimedOut(n, deadline))) return false;
     }
   }
+  return false;
 }
 
 }  // namespace
 
-void RunSlice(Interpreter& interp) {
+bool RunSliceInPlans(Interpreter& interp) {
   if (IsListing(interp)) {
     if (!interp.paused) ContinueListing(interp);
-    return;
+    return false;
   }
-  if (!IsRunning(interp) || !interp.current) return;
-  if (interp.trace)
-    RunSliceLoop<true>(interp);
-  else
-    RunSliceLoop<false>(interp);
+  if (!IsRunning(interp) || !interp.current) return false;
+  return interp.trace ? RunSliceLoop<true>(interp) : RunSliceLoop<false>(interp);
+}
+
+void RunSlice(Interpreter& interp) {
+  RunSliceInPlans(interp);
+}
+
+bool ContinuePlans(Interpreter& interp, int budget) {
+  int n = interp.accel || interp.accelFilter.calibrating ? RunPlans<true>(interp, budget)
+                                                         : RunPlans<false>(interp, budget);
+  return n == budget;
 }
 
 void Step(Interpreter& interp) {

@@ -143,8 +143,13 @@ double SleepUntil(const Engine& engine) {
 }
 
 void RunSlices(Engine& engine, const std::atomic<bool>& stop) {
+  // Slices of plans alone follow one another in long stretches: a plan changes nothing that the
+  // checks between slices or a slice's first step read, so only the flag needs looking at.
+  constexpr int kPlanStretch = 2048;
   do {
-    RunSlice(engine);
+    if (RunSliceInPlans(engine))
+      while (!stop.load(std::memory_order_relaxed) && ContinuePlans(engine, kPlanStretch)) {
+      }
   } while (!stop.load(std::memory_order_relaxed) && engine.nextIndex != -1 && engine.current &&
            !engine.paused && engine.sleepUntil == 0 && engine.errorCode == 0 && !engine.peerWait &&
            !engine.peer->NeedsEngine() && !engine.files.listPaging && !engine.files.dirPaging &&
