@@ -8,13 +8,15 @@
 #include "interp/plan.h"
 #include "interp/token.h"
 
-struct Command {
+// A power of two in size, so that the run loop finds a command by its index with a shift.
+struct alignas(256) Command {
   int32_t id = 0;         // statement id (interp/token.h)
   std::string text;       // the line as typed, without leading white space, keywords capitalised
   int32_t level = 0;      // block level: nesting of IF/FOR/WHILE
   DaArray<Token> tokens;  // exactly as many as the line holds: a program may have millions
   Plan plan;              // the decoded form the run loop may use instead of the executor
 };
+static_assert(sizeof(Command) == 256, "a command outgrew its 256 bytes: raise the alignment");
 
 struct Label {
   char name[32] = {};  // at most 31 characters, without the trailing ':'

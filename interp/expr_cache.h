@@ -178,7 +178,7 @@ bool RunGeneral(const CompiledExpr& e, double& result);
 // The element of a one-subscript numeric array, or null when the walk must report the subscript.
 [[gnu::always_inline]] inline double* ElementAt1(const Value& var, double x) {
   ArrayData* a = var.array.get();
-  if (!var.isArray || !a || a->rank != 1 || !(x >= 1.0 && x < a->dims[0] + 1.0)) return nullptr;
+  if (!var.isArray || !a || !(x >= 1.0 && x < a->end1)) return nullptr;
   return &a->numbers[static_cast<size_t>(static_cast<int32_t>(x) - 1)];
 }
 

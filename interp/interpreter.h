@@ -131,7 +131,7 @@ struct Interpreter {
 // A loop is over when its variable stands past the limit in the step's direction (a step of 0
 // never ends it). FOR tests the start, NEXT each new value.
 inline bool ForEnded(const ForFrame& frame, double value) {
-  return (frame.step > 0 && value > frame.limit) || (frame.step < 0 && value < frame.limit);
+  return frame.step > 0 ? value > frame.limit : frame.step < 0 && value < frame.limit;
 }
 
 // GOSUB: remembers the command after it (next); false when the stack is full (the last slot

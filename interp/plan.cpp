@@ -36,6 +36,18 @@ bool IsCommaOrClose(const Token& t) {
   return IsPunct(t, ',') || IsPunct(t, ')');
 }
 
+// The lines the run loop passes over (as the dispatch does).
+bool IsPassedOver(const Command& c) {
+  return c.tokens.Empty() || c.id == kIdLabel || c.id == kIdRem || c.id == kIdEndif;
+}
+
+// The first command from index on that is not passed over (the end of the list when none is).
+int32_t PastPassedOver(const Interpreter& in, int32_t index) {
+  while (index >= 0 && index < in.commands.Count() && IsPassedOver(in.commands[index]))
+    ++index;
+  return index;
+}
+
 class Decoder {
  public:
   Decoder(Interpreter& in, Command& command, int32_t index)
@@ -45,8 +57,7 @@ class Decoder {
   }
 
   PlanKind Decode() {
-    // The lines the run loop passes over (as the dispatch does).
-    if (t_.Empty() || c_.id == kIdLabel || c_.id == kIdRem || c_.id == kIdEndif) return kPlanPassOver;
+    if (IsPassedOver(c_)) return kPlanPassOver;
     if (t_.Count() <= first_) return kPlanNone;
     switch (c_.id) {
       case kIdAssign:
@@ -272,6 +283,20 @@ PlanKind Specialize(Plan& p, PlanKind kind) {
     p.constant = ops[0].number;
     return kPlanSetNum;
   }
+  if (test && e.ops.size() == 4 && ops[0].code == kVar && ops[1].code == kElem1 && ops[2].code >= kLtNum &&
+      ops[3].code == kEnd) {
+    // NAME(NAME) compared with a number or a variable
+    bool number = ops[2].code <= kGeNum;
+    if (!number && (ops[2].code < kLtVar || ops[2].code > kGeVar)) return kind;
+    p.var = ops[1].var;
+    p.left = ops[0].var;
+    if (number)
+      p.constant = ops[2].number;
+    else
+      p.right = ops[2].var;
+    int op = ops[2].code - (number ? kLtNum : kLtVar);
+    return static_cast<PlanKind>(kPlanTestElementLtV + 2 * op + (number ? 1 : 0));
+  }
   if (e.shape != kPair) return scalar ? kPlanSetExpr : kind;
   bool arithmetic = e.pairOp <= kMul - kAdd, comparison = e.pairOp >= kLt - kAdd;
   if (ops[0].code != kVar || (scalar && !arithmetic) || (test && !comparison))
@@ -301,5 +326,6 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
   plan.left = plan.right = nullptr;
   plan.constant = 0;
   plan.kind = interp.decodePlans ? Specialize(plan, Decoder(interp, command, index).Decode()) : kPlanNone;
+  plan.landing = PastPassedOver(interp, plan.target);
   plan.epoch = PlanEpoch(interp);
 }

@@ -47,7 +47,12 @@ enum PlanKind : uint8_t {
 #define BRINDLE_PLAN_TEST_KINDS(name, op) kPlanTest##name##V, kPlanTest##name##N,
       BRINDLE_PLAN_COMPARISONS(BRINDLE_PLAN_TEST_KINDS)
 #undef BRINDLE_PLAN_TEST_KINDS
-          kPlanKindCount
+// IF or WHILE on NAME(NAME) op NAME (...V) or NAME(NAME) op number (...N): var is the array, left
+// the subscript, right or constant the other side
+#define BRINDLE_PLAN_TEST_ELEMENT_KINDS(name, op) kPlanTestElement##name##V, kPlanTestElement##name##N,
+          BRINDLE_PLAN_COMPARISONS(BRINDLE_PLAN_TEST_ELEMENT_KINDS)
+#undef BRINDLE_PLAN_TEST_ELEMENT_KINDS
+              kPlanKindCount
 };
 
 // One operand of a string sum: a variable, a literal, CHR$ of a number, or LEFT$/MID$/RIGHT$ of a
@@ -67,6 +72,7 @@ struct Plan {
   uint64_t epoch = 0;  // PlanEpoch the plan was decoded in; 0: never decoded
   uint8_t kind = kPlanNone;
   int32_t target = -1;              // jump target; for IF and WHILE where a false condition goes
+  int32_t landing = -1;             // target past the lines passed over (labels, REM, ENDIF)
   uint32_t varKey = 0;              // NEXT NAME: the variable's name hash
   Value* var = nullptr;             // the assigned, loop or named variable
   CompiledExpr expr;                // the value, condition or FOR start

@@ -1,7 +1,7 @@
 // The run loop's inner loop: plans back to back. Each kind of plan ends with its own jump to the
 // next plan's code, so the processor predicts each of those jumps from the plan it follows (a
 // loop's statements come round in the same order), where one shared jump would be guessed anew for
-// every statement.
+// every statement. Its jumps land past the lines it would pass over anyway.
 #include <iterator>
 
 #include "interp/accel.h"
@@ -35,6 +35,9 @@ int RunPlans(Interpreter& in, int budget) {
 #define BRINDLE_LABELS(name, op) &&Test##name##V, &&Test##name##N,
                                     BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
+#define BRINDLE_LABELS(name, op) &&TestElement##name##V, &&TestElement##name##N,
+                                        BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
+#undef BRINDLE_LABELS
   };
   static_assert(std::size(kCode) == kPlanKindCount);
   // Expressions run inline, by the same code as RunGeneral's.
@@ -48,26 +51,28 @@ int RunPlans(Interpreter& in, int budget) {
   Command* const commands = in.commands.At(0);
   const uint32_t count = static_cast<uint32_t>(in.commands.Count());
   const uint64_t epoch = PlanEpoch(in);
-  int32_t next = in.nextIndex, index = 0, last = -1;
+  // Unsigned, so that an index needs no widening (-1, the end of the run, is past count).
+  uint32_t next = static_cast<uint32_t>(in.nextIndex), index = 0;
+  int32_t last = -1, general = 0;  // general: next for the shared plan code
   int left = budget;
   const Plan* p = nullptr;
   double* element = nullptr;
 
 // To the code of the plan of command next, or out when it has none for this epoch (or there is
 // no such command).
-#define BRINDLE_DISPATCH                                  \
-  do {                                                    \
-    index = next;                                         \
-    if (static_cast<uint32_t>(index) >= count) goto Stop; \
-    p = &commands[index].plan;                            \
-    if (p->epoch != epoch) goto Stop;                     \
-    next = index + 1;                                     \
-    goto* kCode[p->kind];                                 \
+#define BRINDLE_DISPATCH              \
+  do {                                \
+    index = next;                     \
+    if (index >= count) goto Stop;    \
+    p = &commands[index].plan;        \
+    if (p->epoch != epoch) goto Stop; \
+    next = index + 1;                 \
+    goto* kCode[p->kind];             \
   } while (0)
 // The command ran: count it, tick, and on to the next.
 #define BRINDLE_DONE                                                   \
   do {                                                                 \
-    last = index;                                                      \
+    last = static_cast<int32_t>(index);                                \
     --left;                                                            \
     if constexpr (kTick) {                                             \
       TickAccel(in.accelFilter, in.accel);                             \
@@ -91,10 +96,21 @@ SetNum:
   BRINDLE_DONE;
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_SET)
 #undef BRINDLE_SET
-#define BRINDLE_TEST(name, op)                                                  \
-  Test##name##V : if (!(p->left->number op p->right->number)) next = p->target; \
-  BRINDLE_DONE;                                                                 \
-  Test##name##N : if (!(p->left->number op p->constant)) next = p->target;      \
+#define BRINDLE_TEST(name, op)                                                   \
+  Test##name##V : if (!(p->left->number op p->right->number)) next = p->landing; \
+  BRINDLE_DONE;                                                                  \
+  Test##name##N : if (!(p->left->number op p->constant)) next = p->landing;      \
+  BRINDLE_DONE;
+  BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
+#undef BRINDLE_TEST
+#define BRINDLE_TEST(name, op)                                           \
+  TestElement##name##V : element = ElementAt1(*p->var, p->left->number); \
+  if (!element) goto Refused;                                            \
+  if (!(*element op p->right->number)) next = p->landing;                \
+  BRINDLE_DONE;                                                          \
+  TestElement##name##N : element = ElementAt1(*p->var, p->left->number); \
+  if (!element) goto Refused;                                            \
+  if (!(*element op p->constant)) next = p->landing;                     \
   BRINDLE_DONE;
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
@@ -102,7 +118,7 @@ Test:
   exprDone = &&TestResult;
   goto RunExpression;
 TestResult:
-  if (acc == 0.0) next = p->target;
+  if (acc == 0.0) next = p->landing;
   BRINDLE_DONE;
 SetExpr:
   exprDone = &&SetResult;
@@ -111,10 +127,30 @@ SetResult:
   p->var->number = acc;
   BRINDLE_DONE;
 Jump:
-  next = p->target;
+  next = p->landing;
   BRINDLE_DONE;
 Next:
-  if (!plan_detail::Next(in, *p, next)) goto Refused;
+  // The loop variable straight from the frame a FOR plan pushed in these variables' generation
+  // (the epoch's low half); any other case takes the general way.
+  {
+    if (in.forDepth == 0) goto NextInGeneral;
+    ForFrame& frame = in.forStack[in.forDepth - 1];
+    Value* var = p->var;
+    if (var ? p->varKey != frame.varKey : frame.generation != static_cast<uint32_t>(epoch) || !frame.var)
+      goto NextInGeneral;
+    if (!var) var = frame.var;
+    double value = var->number + frame.step;
+    var->number = value;
+    if (ForEnded(frame, value))
+      --in.forDepth;
+    else
+      next = frame.returnIndex;
+  }
+  BRINDLE_DONE;
+NextInGeneral:
+  general = static_cast<int32_t>(next);
+  if (!plan_detail::Next(in, *p, general)) goto Refused;
+  next = static_cast<uint32_t>(general);
   BRINDLE_DONE;
 SetElementSingles:
   element = ElementAt1(
@@ -135,7 +171,9 @@ SetElementAtVarNum:
 PassOver:
   BRINDLE_DISPATCH;  // not counted, as the dispatch passes these over
 Decoded:
-  if (!RunDecoded(in, *p, next)) goto Refused;
+  general = static_cast<int32_t>(next);
+  if (!RunDecoded(in, *p, general)) goto Refused;
+  next = static_cast<uint32_t>(general);
   BRINDLE_DONE;
 #undef BRINDLE_DONE
 #undef BRINDLE_DISPATCH
@@ -153,7 +191,7 @@ RunExpression:
 Refused:  // the executor runs this one
   next = index;
 Stop:
-  in.nextIndex = next;
+  in.nextIndex = static_cast<int32_t>(next);
   if (last >= 0) {
     in.lastIndex = last;
     in.current = &commands[last];
@@ -161,7 +199,7 @@ Stop:
   return budget - left;
 TickingEnded:  // the calibration is over and there is no sensor: no more ticks
   __attribute__((unused));
-  in.nextIndex = next;
+  in.nextIndex = static_cast<int32_t>(next);
   in.lastIndex = last;
   in.current = &commands[last];
   return budget - left + (left > 0 ? RunPlans<false>(in, left) : 0);

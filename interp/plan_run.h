@@ -150,6 +150,17 @@ inline bool SetString(Interpreter& in, const Plan& p) {
     return true;
       BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
+#define BRINDLE_TEST(name, op)                                                         \
+  case kPlanTestElement##name##V:                                                      \
+  case kPlanTestElement##name##N: {                                                    \
+    const double* element = ElementAt1(*p.var, p.left->number);                        \
+    if (!element) return false;                                                        \
+    double other = p.kind == kPlanTestElement##name##V ? p.right->number : p.constant; \
+    if (!(*element op other)) next = p.target;                                         \
+    return true;                                                                       \
+  }
+      BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
+#undef BRINDLE_TEST
     case kPlanSetPair:
     case kPlanSetExpr:
       if (!RunCompiled(p.expr, value)) return false;
