@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the seven workloads side by side with Lua 5.4 (bench/workloads/*.bas against the same
 # programs written idiomatically for Lua in bench/lua/*.lua) and prints a Markdown table: median
-# wall-clock time of RUNS runs for each, the ratio, and the peak resident memory of one run
-# (GNU time, %M). Installs lua5.4, hyperfine and GNU time when missing (not part of `make test`).
+# wall-clock time of RUNS runs for each, the ratio of the medians and of the fastest runs, and the
+# peak resident memory of one run (GNU time, %M). The two programs take turns, one run each, so
+# that a change in the machine's load falls on both. Installs lua5.4, hyperfine and GNU time when
+# missing (not part of `make test`).
 #
 # Usage: bench/lua.sh [BUILD_DIR]   (default: build; env RUNS, default 5; WORKLOADS to pick some)
 set -eu
@@ -27,25 +29,36 @@ fi
 docs=$(mktemp -d)
 trap 'rm -rf "$docs"' EXIT
 
-# median seconds of RUNS runs of a command line (output discarded)
-median() {
-  hyperfine -N -w 1 -r "$runs" --style none --export-json "$docs/h.json" "$1" >/dev/null 2>&1
-  jq '.results[0].median' "$docs/h.json"
+# RUNS runs of each of two command lines (output discarded), taking turns; prints the median and
+# the fastest of each, in seconds: "median1 min1 median2 min2"
+race() {
+  local times=() warm=(-w 1)
+  for ((r = 0; r < runs; r++)); do
+    hyperfine -N "${warm[@]}" -r 1 --style none --export-json "$docs/h.json" "$1" "$2" >/dev/null 2>&1
+    times+=("$(jq -r '"\(.results[0].times[0]) \(.results[1].times[0])"' "$docs/h.json")")
+    warm=()
+  done
+  printf '%s\n' "${times[@]}" | awk '{ a[NR] = $1; b[NR] = $2 }
+    function stats(x, n,   i, j, t) {
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (x[j] < x[i]) { t = x[i]; x[i] = x[j]; x[j] = t }
+      return (n % 2 ? x[(n + 1) / 2] : (x[n / 2] + x[n / 2 + 1]) / 2) " " x[1]
+    }
+    END { print stats(a, NR), stats(b, NR) }'
 }
 # peak resident memory of one run, in kB
 peak() { /usr/bin/time -f %M $1 2>&1 >/dev/null | tail -1; }
 
 fmt() { awk -v s="$1" 'BEGIN { if (s < 0.05) printf "%.1f ms", s * 1000; else printf "%.3f s", s }'; }
 
-echo "| workload | brindle | lua5.4 | brindle / lua5.4 | brindle peak | lua5.4 peak |"
-echo "|---|---|---|---|---|---|"
+echo "| workload | brindle | lua5.4 | brindle / lua5.4 | fastest / fastest | brindle peak | lua5.4 peak |"
+echo "|---|---|---|---|---|---|---|"
 for w in $workloads; do
   b="$brindle run $root/bench/workloads/$w.bas --documents $docs --seed 1"
   l="lua5.4 $root/bench/lua/$w.lua"
-  bt=$(median "$b")
-  lt=$(median "$l")
+  read -r bt bmin lt lmin < <(race "$b" "$l")
   bm=$(peak "$b")
   lm=$(peak "$l")
   ratio=$(awk -v a="$bt" -v b="$lt" 'BEGIN { printf "%.2f", a / b }')
-  echo "| $w | $(fmt "$bt") | $(fmt "$lt") | $ratio | $((bm / 1024)).$(((bm % 1024) * 10 / 1024)) MB | $((lm / 1024)).$(((lm % 1024) * 10 / 1024)) MB |"
+  fastest=$(awk -v a="$bmin" -v b="$lmin" 'BEGIN { printf "%.2f", a / b }')
+  echo "| $w | $(fmt "$bt") | $(fmt "$lt") | $ratio | $fastest | $((bm / 1024)).$(((bm % 1024) * 10 / 1024)) MB | $((lm / 1024)).$(((lm % 1024) * 10 / 1024)) MB |"
 done
