@@ -3,7 +3,8 @@
 #   - CPU of an idle window over 10 s (sampled from /proc),
 #   - frames painted per second while a full-screen animation runs,
 #   - time from starting `brindle` to the first painted output,
-#   - Break latency in a tight loop (queued as a click on Break is).
+#   - Break latency in a tight loop (queued as a click on Break is),
+#   - the time of three loop workloads run in the window, beside the command line's.
 # Needs xvfb-run (scripts/deps/window.txt). Usage: bench/window.sh [BUILD_DIR]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,3 +46,13 @@ BRINDLE_BENCH=fps timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$window" -
 echo "== break latency in a tight loop (20 breaks)"
 BRINDLE_BENCH=break timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$window" --documents "$docs" --run "$root/bench/window/tight_loop.bas" 2>&1 \
   | grep "^bench:" || true
+
+echo "== loop workloads in the window (from Run to the end) and on the command line"
+for w in numeric sieve fib; do
+  for i in 1 2 3; do
+    t=$(BRINDLE_BENCH=run timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$window" --documents "$docs" \
+      --run "$root/bench/workloads/$w.bas" 2>&1 | grep "^bench:" || true)
+    s=$(date +%s%N); "$brindle" run "$root/bench/workloads/$w.bas" --documents "$docs" >/dev/null; e=$(date +%s%N)
+    echo "$w: window ${t#bench: run }, command line $(((e - s) / 100000 / 10)).$(((e - s) / 100000 % 10)) ms"
+  done
+done

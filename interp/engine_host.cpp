@@ -156,6 +156,10 @@ void RunSlices(Engine& engine, const std::atomic<bool>& stop) {
            !engine.view->IsInputing());
 }
 
+void RunSliceAndPlans(Engine& engine, int morePlans) {
+  if (RunSliceInPlans(engine)) ContinuePlans(engine, morePlans);
+}
+
 // The host asks these between slices: they read the record directly rather than through
 // IsRunning (engine.cpp), so that the questions cost the host next to nothing.
 bool EngineBusy(const Engine& engine) {

@@ -72,6 +72,10 @@ void RunSlice(Engine& engine);
 // its host to serve (a field, a pause, a sleep, a listing page, the peer, the end of the run).
 // For a host with nothing to do between slices but look at the flag.
 void RunSlices(Engine& engine, const std::atomic<bool>& stop);
+// RunSlice, and when that slice ends inside a run of plans (statements that change nothing a host
+// or a slice looks at), the run goes on by plans alone for at most morePlans further commands: for
+// a host that looks at its own state between slices, at much less cost per command.
+void RunSliceAndPlans(Engine& engine, int morePlans);
 void BreakRun(Engine& engine);
 void EndRun(Engine& engine);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/gui/engine_driver.h"
 #include "app/gui/main_window.h"
 #include "app/gui/output_panel.h"
 
@@ -35,6 +36,19 @@ void ProbeFps(MainWindow& window) {
   QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 100, &window, [&window, timer] {
     window.OnRun();
     timer->start(1000);
+  });
+}
+
+// The time a program given with --run takes in the window, from Run to its end.
+void ProbeRun(MainWindow& window) {
+  auto clock = std::make_shared<QElapsedTimer>();
+  QObject::connect(&window.Driver(), &EngineDriver::RunStopped, &window, [clock] {
+    fprintf(stderr, "bench: run %.1f ms\n", clock->nsecsElapsed() / 1e6);
+    QApplication::exit(0);
+  });
+  QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 100, &window, [&window, clock] {
+    clock->start();
+    window.OnRun();
   });
 }
 
@@ -79,4 +93,5 @@ void StartBenchProbe(MainWindow& window) {
   if (what == "startup") ProbeStartup(window);
   if (what == "fps") ProbeFps(window);
   if (what == "break") ProbeBreak(window);
+  if (what == "run") ProbeRun(window);
 }

@@ -97,7 +97,9 @@ std::string CatchEngineFault(const std::function<void()>& work) {
 }
 
 void EngineLink::RunSlice() {
-  std::string fault = CatchEngineFault([this] { ::RunSlice(*engine_); });
+  // A slice of plans alone runs on for up to 2048 more: the burst's checks between slices cost
+  // more than 32 plans take.
+  std::string fault = CatchEngineFault([this] { ::RunSliceAndPlans(*engine_, 2048); });
   if (fault.empty()) return;
   DaLog("Code.Tick: %s", fault.c_str());
   fault_ = fault;
