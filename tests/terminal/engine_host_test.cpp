@@ -104,6 +104,22 @@ TEST_F(EngineHost, RunSlicesStopsAtEachWaitAndAtTheFlag) {
   EXPECT_NE(host.printed.find("DONE\nOK\n"), std::string::npos);
 }
 
+// A slice of plans alone runs on for the commands asked for, and stops at the first command an
+// executor must run.
+TEST_F(EngineHost, RunSliceAndPlansCarriesALoopOfPlansOn) {
+  SetProgramText(engine(), "FOR I = 1 TO 3000\nNEXT\nPRINT I");
+  StartRun(engine());
+  int calls = 0;
+  while (host.printed.find("3001") == std::string::npos && calls < 1000) {
+    RunSliceAndPlans(engine(), 2048);
+    ++calls;
+  }
+  // 3,001 commands of plans in two calls (RunSlice would take 94), the second stopping at PRINT;
+  // the third runs PRINT and ends the run.
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(host.printed, "3001\nOK\n");
+}
+
 TEST_F(EngineHost, TouchesAndTiltReachTheProgram) {
   SetTouches(engine(), 2, 10, 20, 30, 40);
   SetTilt(engine(), 0, 0, -1);
