@@ -1,6 +1,7 @@
 // Decoded plans against the executors: seeded random programs (loops, blocks, subroutines, number
 // and string assignments, deliberate errors) run once with plans and once without must print the
-// same, stop at the same command with the same error, and take the same time slices.
+// same, stop at the same command with the same error, and take the same time slices. Run a third
+// time with slices of plans carried on in stretches, they must print and stop the same.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -25,9 +26,12 @@ struct Outcome {
   std::string printed, errors;
   int slices = 0;
   int32_t lastIndex = 0;
+  bool ended = false;  // before the cap on slices
 };
 
-Outcome RunProgram(const std::string& program, bool plans) {
+// plans: decoded plans on; stretch: slices of plans alone run on, as the command line and the
+// window run them.
+Outcome RunProgram(const std::string& program, bool plans, bool stretch = false) {
   Interpreter interp;
   RecordingView view;
   ErrorShell shell;
@@ -40,9 +44,13 @@ Outcome RunProgram(const std::string& program, bool plans) {
   StartRun(interp);
   Outcome out;
   while (IsRunning(interp) && out.slices < 3000) {
-    RunSlice(interp);
+    if (stretch)
+      RunSliceAndPlans(interp, 100);
+    else
+      RunSlice(interp);
     ++out.slices;
   }
+  out.ended = !IsRunning(interp);
   out.printed = view.printed;
   out.errors = shell.errors;
   out.lastIndex = interp.lastIndex;
@@ -55,6 +63,8 @@ class ProgramMaker {
 
   std::string Make() {
     if (Chance(0.8)) Add("DIM X(5)");
+    // Subscripts in range, so that more element reads get past their first use.
+    if (Chance(0.5)) Add("I = 1\nJ = 2\nK = 5");
     Block(0);
     Add("PRINT A; B; C; I; J; K; N");
     Add("PRINT S$; \"|\"; T$; \"|\"; U$");
@@ -150,10 +160,17 @@ class ProgramMaker {
         std::string step = Chance(0.2) ? " STEP " + Expr(1) : Pick(kSteps);
         Add("FOR " + var + " = " + (Chance(0.5) ? "1" : Expr(1)) + " TO " + (Chance(0.5) ? "4" : Expr(1)) +
             step);
+        loops_.push_back(var);
         Block(depth + 1);
+        loops_.pop_back();
         Add(Chance(0.6) ? "NEXT" : Chance(0.8) ? "NEXT " + var : "NEXT " + Pick(kNumbers));
       } else if (c < 72 && depth < 3) {
-        Add("IF " + Expr(0) + " THEN");
+        // An element compared with a single operand has plan kinds of its own; its subscript is
+        // mostly the loop's variable.
+        static const char* const kTests[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
+        static const char* const kVars[] = {"I", "J", "K"};
+        std::string sub = loops_.empty() || Chance(0.2) ? Pick(kVars) : loops_.back();
+        Add("IF " + (Chance(0.3) ? "X(" + sub + ")" + Pick(kTests) + Expr(3) : Expr(0)) + " THEN");
         Block(depth + 1);
         if (Chance(0.5)) {
           Add("ELSE");
@@ -183,13 +200,14 @@ class ProgramMaker {
 
   std::mt19937 rng_;
   bool clean_;
+  std::vector<std::string> loops_;  // the variables of the FOR loops around the line being made
   std::string text_;
 };
 
 }  // namespace
 
 TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
-  int finished = 0;
+  int finished = 0, stretchedEnded = 0;
   for (uint32_t seed = 1; seed <= 600; ++seed) {
     std::string program = ProgramMaker(seed).Make();
     Outcome planned = RunProgram(program, true);
@@ -199,7 +217,15 @@ TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
     ASSERT_EQ(planned.slices, walked.slices) << "seed " << seed << "\n" << program;
     ASSERT_EQ(planned.lastIndex, walked.lastIndex) << "seed " << seed << "\n" << program;
     if (walked.errors.empty()) ++finished;
+    // A program that loops for ever gets further in as many stretches: only ended runs compare.
+    if (!walked.ended) continue;
+    Outcome stretched = RunProgram(program, true, true);
+    ASSERT_EQ(stretched.printed, walked.printed) << "seed " << seed << "\n" << program;
+    ASSERT_EQ(stretched.errors, walked.errors) << "seed " << seed << "\n" << program;
+    ASSERT_EQ(stretched.lastIndex, walked.lastIndex) << "seed " << seed << "\n" << program;
+    ++stretchedEnded;
   }
   // The generator must reach the ends of programs, not only their errors.
   EXPECT_GT(finished, 100);
+  EXPECT_GT(stretchedEnded, 500);
 }
