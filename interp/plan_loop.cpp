@@ -51,28 +51,30 @@ int RunPlans(Interpreter& in, int budget) {
   Command* const commands = in.commands.At(0);
   const uint32_t count = static_cast<uint32_t>(in.commands.Count());
   const uint64_t epoch = PlanEpoch(in);
-  // Unsigned, so that an index needs no widening (-1, the end of the run, is past count).
-  uint32_t next = static_cast<uint32_t>(in.nextIndex), index = 0;
-  int32_t last = -1, general = 0;  // general: next for the shared plan code
+  // index: the command whose plan runs, then the one after it. Unsigned, so that it needs no
+  // widening (-1, the end of the run, is past count). last: the command that ran before it.
+  // There is no third index for "next": one register fewer keeps the budget out of memory.
+  uint32_t index = static_cast<uint32_t>(in.nextIndex);
+  int32_t last = -1, general = 0;  // general: the next index for the shared plan code
   int left = budget;
   const Plan* p = nullptr;
   double* element = nullptr;
 
-// To the code of the plan of command next, or out when it has none for this epoch (or there is
+// To the code of the plan of command index, or out when it has none for this epoch (or there is
 // no such command).
 #define BRINDLE_DISPATCH              \
   do {                                \
-    index = next;                     \
     if (index >= count) goto Stop;    \
     p = &commands[index].plan;        \
     if (p->epoch != epoch) goto Stop; \
-    next = index + 1;                 \
     goto* kCode[p->kind];             \
   } while (0)
-// The command ran: count it, tick, and on to the next.
-#define BRINDLE_DONE                                                   \
+// The command ran and the run goes on at command to: count it, tick, and on.
+#define BRINDLE_DONE_AT(to)                                            \
   do {                                                                 \
+    uint32_t to_ = (to);                                               \
     last = static_cast<int32_t>(index);                                \
+    index = to_;                                                       \
     --left;                                                            \
     if constexpr (kTick) {                                             \
       TickAccel(in.accelFilter, in.accel);                             \
@@ -81,6 +83,9 @@ int RunPlans(Interpreter& in, int budget) {
     if (left == 0) goto Stop;                                          \
     BRINDLE_DISPATCH;                                                  \
   } while (0)
+#define BRINDLE_DONE BRINDLE_DONE_AT(index + 1)
+// The same, going to target (a plan's landing) when jump holds.
+#define BRINDLE_DONE_JUMP(jump, target) BRINDLE_DONE_AT((jump) ? static_cast<uint32_t>(target) : index + 1)
 
   BRINDLE_DISPATCH;
 SetVar:
@@ -96,30 +101,25 @@ SetNum:
   BRINDLE_DONE;
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_SET)
 #undef BRINDLE_SET
-#define BRINDLE_TEST(name, op)                                                   \
-  Test##name##V : if (!(p->left->number op p->right->number)) next = p->landing; \
-  BRINDLE_DONE;                                                                  \
-  Test##name##N : if (!(p->left->number op p->constant)) next = p->landing;      \
-  BRINDLE_DONE;
+#define BRINDLE_TEST(name, op)                                                           \
+  Test##name##V : BRINDLE_DONE_JUMP(!(p->left->number op p->right->number), p->landing); \
+  Test##name##N : BRINDLE_DONE_JUMP(!(p->left->number op p->constant), p->landing);
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 #define BRINDLE_TEST(name, op)                                           \
   TestElement##name##V : element = ElementAt1(*p->var, p->left->number); \
   if (!element) goto Refused;                                            \
-  if (!(*element op p->right->number)) next = p->landing;                \
-  BRINDLE_DONE;                                                          \
+  BRINDLE_DONE_JUMP(!(*element op p->right->number), p->landing);        \
   TestElement##name##N : element = ElementAt1(*p->var, p->left->number); \
   if (!element) goto Refused;                                            \
-  if (!(*element op p->constant)) next = p->landing;                     \
-  BRINDLE_DONE;
+  BRINDLE_DONE_JUMP(!(*element op p->constant), p->landing);
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 Test:
   exprDone = &&TestResult;
   goto RunExpression;
 TestResult:
-  if (acc == 0.0) next = p->landing;
-  BRINDLE_DONE;
+  BRINDLE_DONE_JUMP(acc == 0.0, p->landing);
 SetExpr:
   exprDone = &&SetResult;
   goto RunExpression;
@@ -127,8 +127,7 @@ SetResult:
   p->var->number = acc;
   BRINDLE_DONE;
 Jump:
-  next = p->landing;
-  BRINDLE_DONE;
+  BRINDLE_DONE_AT(static_cast<uint32_t>(p->landing));
 Next:
   // The loop variable straight from the frame a FOR plan pushed in these variables' generation
   // (the epoch's low half); any other case takes the general way.
@@ -141,17 +140,16 @@ Next:
     if (!var) var = frame.var;
     double value = var->number + frame.step;
     var->number = value;
-    if (ForEnded(frame, value))
+    if (ForEnded(frame, value)) {
       --in.forDepth;
-    else
-      next = frame.returnIndex;
+      BRINDLE_DONE;
+    }
+    BRINDLE_DONE_AT(static_cast<uint32_t>(frame.returnIndex));
   }
-  BRINDLE_DONE;
 NextInGeneral:
-  general = static_cast<int32_t>(next);
+  general = static_cast<int32_t>(index + 1);
   if (!plan_detail::Next(in, *p, general)) goto Refused;
-  next = static_cast<uint32_t>(general);
-  BRINDLE_DONE;
+  BRINDLE_DONE_AT(static_cast<uint32_t>(general));
 SetElementSingles:
   element = ElementAt1(
       *p->var, p->more[0].ops[0].code == kVar ? p->more[0].ops[0].var->number : p->more[0].ops[0].number);
@@ -169,13 +167,15 @@ SetElementAtVarNum:
   *element = p->constant;
   BRINDLE_DONE;
 PassOver:
+  ++index;
   BRINDLE_DISPATCH;  // not counted, as the dispatch passes these over
 Decoded:
-  general = static_cast<int32_t>(next);
+  general = static_cast<int32_t>(index + 1);
   if (!RunDecoded(in, *p, general)) goto Refused;
-  next = static_cast<uint32_t>(general);
-  BRINDLE_DONE;
+  BRINDLE_DONE_AT(static_cast<uint32_t>(general));
+#undef BRINDLE_DONE_JUMP
 #undef BRINDLE_DONE
+#undef BRINDLE_DONE_AT
 #undef BRINDLE_DISPATCH
 
 RunExpression:
@@ -189,9 +189,8 @@ RunExpression:
 #undef BRINDLE_EXPR_END
 
 Refused:  // the executor runs this one
-  next = index;
 Stop:
-  in.nextIndex = static_cast<int32_t>(next);
+  in.nextIndex = static_cast<int32_t>(index);
   if (last >= 0) {
     in.lastIndex = last;
     in.current = &commands[last];
@@ -199,7 +198,7 @@ Stop:
   return budget - left;
 TickingEnded:  // the calibration is over and there is no sensor: no more ticks
   __attribute__((unused));
-  in.nextIndex = static_cast<int32_t>(next);
+  in.nextIndex = static_cast<int32_t>(index);
   in.lastIndex = last;
   in.current = &commands[last];
   return budget - left + (left > 0 ? RunPlans<false>(in, left) : 0);
