@@ -55,6 +55,8 @@ const char* const kPrograms[] = {
     "WHILE X < 5\nX = X + 1\nIF X = 3 THEN\nPRINT USING \"##.#\"; X\nENDIF\nWEND\n",
     "PRINT SPC(-3); TAB(-1); \"a\" + STR$(1/3)\nPAUSE\nSLEEP 0\n",
     "S$ = \"a\"\nFOR I = 1 TO 30\nS$ = S$ + S$\nNEXT\nPRINT LEN(S$)\n",
+    "DIM F(9)\nFOR I = 1 TO 9\nF(I) = I\nNEXT\nFOR I = 0 TO 10\nIF F(I) >= 5 THEN\nREM\nC = C + 1\nELSE\nL:\n"
+    "ENDIF\nWHILE F(K) < C\nK = K + 1\nWEND\nNEXT\nPRINT C; K\n",
 };
 
 // Control flow typed at the console, into and out of the program's subroutines: a RETURN to a
@@ -144,7 +146,11 @@ void Drive(Interpreter& interp, FuzzView& view, std::mt19937& rng) {
     }
     interp.paused = false;
     interp.sleepUntil = 0;
-    RunSlice(interp);
+    // Every other slice as the command line and the window run them: plans carried on.
+    if (slice % 2)
+      RunSliceAndPlans(interp, 64);
+    else
+      RunSlice(interp);
   }
   if (IsRunning(interp)) BreakRun(interp);
 }
