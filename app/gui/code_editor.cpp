@@ -1,10 +1,14 @@
 #include "app/gui/code_editor.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 
+#include "app/gui/code_editor_rewrite.h"
 #include "app/gui/text_filter.h"
 
 namespace {
@@ -21,8 +25,18 @@ class Gutter : public QWidget {
   CodeEditor* editor_;
 };
 
-bool StartsAWordEnd(const QString& text) {
-  return !text.isEmpty() && (text[0] == ' ' || text[0] == '\n' || text[0] == '\r');
+// Beyond this many changed lines one replacement of the whole text is cheaper than line edits.
+constexpr int kMaxLineEdits = 400;
+
+TextSpot SpotOf(const QTextDocument& document, int position) {
+  QTextBlock block = document.findBlock(position);
+  return {block.blockNumber(), position - block.position()};
+}
+
+int PositionOf(const QTextDocument& document, TextSpot spot) {
+  QTextBlock block = document.findBlockByNumber(spot.line);
+  if (!block.isValid()) return document.characterCount() - 1;
+  return block.position() + std::min(spot.column, block.length() - 1);
 }
 
 }  // namespace
@@ -34,6 +48,40 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), gutter_(new Gu
           [this] { setViewportMargins(GutterWidth(), 0, 0, 0); });
   connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::UpdateGutter);
   setViewportMargins(GutterWidth(), 0, 0, 0);
+}
+
+void CodeEditor::Rewrite(const QString& canonical, bool afterPaste) {
+  QTextCursor cursor = textCursor();
+  QTextDocument& doc = *document();
+  LineRewrite plan = PlanRewrite(toPlainText().split('\n'), canonical.split('\n'),
+                                 SpotOf(doc, cursor.anchor()), SpotOf(doc, cursor.position()), afterPaste);
+  if (!plan.whole && plan.changed.isEmpty()) return;
+  int scroll = verticalScrollBar()->value(), hscroll = horizontalScrollBar()->value();
+  QTextCursor edit(&doc);
+  edit.beginEditBlock();
+  if (plan.whole || plan.changed.size() > kMaxLineEdits) {
+    edit.select(QTextCursor::Document);
+    edit.insertText(plan.lines.join('\n'));
+  } else {
+    const int oldCount = doc.blockCount();
+    for (int line : plan.changed) {
+      if (line >= oldCount) {
+        edit.movePosition(QTextCursor::End);
+        edit.insertText(QStringLiteral("\n") + plan.lines[line]);
+        continue;
+      }
+      QTextBlock block = doc.findBlockByNumber(line);
+      edit.setPosition(block.position());
+      edit.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+      edit.insertText(plan.lines[line]);
+    }
+  }
+  edit.endEditBlock();
+  cursor.setPosition(PositionOf(doc, plan.anchor));
+  cursor.setPosition(PositionOf(doc, plan.position), QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+  verticalScrollBar()->setValue(scroll);
+  horizontalScrollBar()->setValue(hscroll);
 }
 
 int CodeEditor::GutterWidth() const {
@@ -115,5 +163,5 @@ void CodeEditor::insertFromMimeData(const QMimeData* source) {
   pasting = true;
   textCursor().insertText(text);
   ensureCursorVisible();
-  if (StartsAWordEnd(text)) emit wordEnded();
+  emit pasted();
 }

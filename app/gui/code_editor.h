@@ -9,6 +9,10 @@ class CodeEditor : public QPlainTextEdit {
  public:
   explicit CodeEditor(QWidget* parent = nullptr);
 
+  // The program's canonical text in place of what was typed: whole lines are replaced and the
+  // cursor moves with the text in front of it, in one undo step, the view left where it was.
+  void Rewrite(const QString& canonical, bool afterPaste);
+
   int GutterWidth() const;
   void PaintGutter(QPaintEvent* event);
   // True from a paste until the next rewrite of the text: the cursor then stays where it is.
@@ -17,10 +21,12 @@ class CodeEditor : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
 
  signals:
-  // A space or a line break was typed or pasted at the start of an insertion.
+  // A space or a line break was typed.
   void wordEnded();
   // The user put the cursor in the editor (a click or a key), as one who means to edit.
   void editingBegins();
+  // Text was pasted or dropped in.
+  void pasted();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

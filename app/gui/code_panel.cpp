@@ -75,6 +75,11 @@ CodePanel::CodePanel(EngineLink& engine, QWidget* parent) : QWidget(parent), eng
   connect(search_, &QLineEdit::returnPressed, this, [this] { Search(search_->text()); });
 
   connect(editor_, &CodeEditor::wordEnded, this, &CodePanel::OnWordEnded);
+  connect(editor_, &CodeEditor::pasted, this, [this] {
+    // Pasted code is capitalised and indented at once; a later timer finds nothing to do.
+    parseNotBefore_ = 0;
+    ParseWhenDue();
+  });
   connect(editor_, &CodeEditor::editingBegins, this, [this] {
     // Editing the program ends a run of it.
     if (engine_.IsRunning()) engine_.EndRun();
@@ -108,7 +113,12 @@ void CodePanel::ParseWhenDue() {
 
 void CodePanel::ParseText() {
   if (engine_.IsRunning()) return;
-  engine_.SetProgramText(editor_->toPlainText().toStdString());
+  QString text = editor_->toPlainText();
+  // A last line of blanks is the indentation the rewrite gives the closing empty command; read as
+  // a command of its own it would add one more empty line at every rewrite inside an open block.
+  qsizetype lastBreak = text.lastIndexOf('\n');
+  if (lastBreak >= 0 && text.mid(lastBreak + 1).trimmed().isEmpty()) text.truncate(lastBreak + 1);
+  engine_.SetProgramText(text.toStdString());
 }
 
 void CodePanel::WriteProgramText() {
@@ -116,31 +126,7 @@ void CodePanel::WriteProgramText() {
   bool pasting = editor_->pasting;
   editor_->pasting = false;
   if (text == editor_->toPlainText()) return;
-  QTextCursor cursor = editor_->textCursor();
-  int anchor = cursor.anchor(), position = cursor.position();
-  int scroll = editor_->verticalScrollBar()->value();
-  int hscroll = editor_->horizontalScrollBar()->value();
-  // One edit step, so that Undo takes the rewrite back as a whole.
-  QTextCursor all(editor_->document());
-  all.beginEditBlock();
-  all.select(QTextCursor::Document);
-  all.insertText(text);
-  all.endEditBlock();
-  int size = static_cast<int>(text.size());
-  anchor = std::min(anchor, size);
-  position = std::min(position, size);
-  if (!pasting && anchor == position) {
-    // Past the regenerated indentation: four or more spaces, a multiple of four.
-    int spaces = 0;
-    while (position + spaces < size && text[position + spaces] == ' ')
-      ++spaces;
-    if (spaces >= 4 && spaces % 4 == 0) anchor = position = position + spaces;
-  }
-  cursor.setPosition(anchor);
-  cursor.setPosition(position, QTextCursor::KeepAnchor);
-  editor_->setTextCursor(cursor);
-  editor_->verticalScrollBar()->setValue(scroll);
-  editor_->horizontalScrollBar()->setValue(hscroll);
+  editor_->Rewrite(text, pasting);
 }
 
 void CodePanel::ShowLoadedProgram() {

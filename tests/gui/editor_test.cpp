@@ -1,0 +1,174 @@
+// The Code tab as a person uses it: typing at a person's speed while the editor re-capitalises and
+// re-indents behind the cursor, finding, clearing and loading without loss, errors shown in place,
+// and the editor's font and zoom.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+#include "app/gui/code_editor.h"
+#include "app/gui/code_editor_rewrite.h"
+#include "app/gui/code_panel.h"
+#include "app/gui/engine_link.h"
+#include "app/gui/main_window.h"
+#include "tests/gui/window_fixture.h"
+
+class EditorTest : public QObject, private WindowFixture {
+  Q_OBJECT
+
+ private:
+  CodeEditor& Editor() { return W().Code().Editor(); }
+
+  void StartEmpty() {
+    W().SelectTab(MainWindow::kCodeTab);
+    Editor().setPlainText("");
+    Editor().setFocus();
+  }
+
+  // One key at a time with a pause after each, the editor's timers running meanwhile. "\n" is
+  // Return and "|" a pause of 0.6 s, longer than the editor waits before it rewrites.
+  void TypeSlowly(const QString& keys, int delayMs) {
+    for (QChar c : keys) {
+      if (c == '|') {
+        QTest::qWait(600);
+        continue;
+      }
+      if (c == '\n')
+        QTest::keyClick(&Editor(), Qt::Key_Return);
+      else
+        QTest::keyClick(&Editor(), c.toLatin1());
+      if (delayMs > 0) QTest::qWait(delayMs);
+    }
+  }
+
+  QStringList Lines() { return Editor().toPlainText().split('\n'); }
+
+  void SetProgram(const QString& text) {
+    W().SelectTab(MainWindow::kCodeTab);
+    Editor().setPlainText(text);
+    W().Code().ParseText();
+    Editor().moveCursor(QTextCursor::Start);
+  }
+
+ private slots:
+  void init() {
+    NewDocuments();
+    Open();
+  }
+
+  void cleanup() { Close(); }
+
+  void typingKeepsEveryKeyInPlace_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QStringList>("lines");  // the first lines of the text afterwards
+    QTest::addColumn<int>("line");           // where the cursor is
+    QTest::addColumn<int>("column");
+    const QString whileBlock = "while 1\nprint 7";
+    const QStringList whileLines = {"WHILE 1", "    PRINT 7"};
+    QTest::newRow("while, 250 ms") << whileBlock << 250 << whileLines << 1 << 11;
+    QTest::newRow("while, 400 ms") << whileBlock << 400 << whileLines << 1 << 11;
+    QTest::newRow("while, at once") << whileBlock << 0 << whileLines << 1 << 11;
+    QTest::newRow("for, 150 ms") << "for k = 1 to 2\nprint k" << 150
+                                 << QStringList{"FOR k = 1 TO 2", "    PRINT k"} << 1 << 11;
+    // The space after NEXT stays where it was typed while the line is rewritten.
+    QTest::newRow("next, pause, k") << "for k = 1 to 2\nprint k\nnext |k" << 150
+                                    << QStringList{"FOR k = 1 TO 2", "    PRINT k", "NEXT k"} << 2 << 6;
+    // The word being typed is not capitalised half-way ("to" of "total").
+    QTest::newRow("word at the cursor") << "x = total" << 150 << QStringList{"x = total"} << 0 << 9;
+    QTest::newRow("nested, 150 ms") << "if a then\nfor i = 1 to 2\nprint i\nnext\nendif " << 150
+                                    << QStringList{"IF a THEN", "    FOR i = 1 TO 2", "        PRINT i",
+                                                   "    NEXT", "ENDIF "}
+                                    << 4 << 6;
+  }
+
+  void typingKeepsEveryKeyInPlace() {
+    QFETCH(QString, keys);
+    QFETCH(int, delay);
+    QFETCH(QStringList, lines);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    StartEmpty();
+    TypeSlowly(keys, delay);
+    QTest::qWait(500);  // the last rewrite is done
+    QVERIFY2(Lines().mid(0, lines.size()) == lines, qPrintable(Editor().toPlainText()));
+    QCOMPARE(Editor().textCursor().blockNumber(), line);
+    QCOMPARE(Editor().textCursor().positionInBlock(), column);
+    // The editor shows the program the engine holds.
+    W().Code().ParseText();
+    QCOMPARE(Editor().toPlainText().toUpper(), QString::fromStdString(W().Engine().ProgramText()).toUpper());
+  }
+
+  // Where the lines do not pair up one to one, the whole text is replaced, the cursor keeping its
+  // line and column; a selection keeps both ends on their characters.
+  void rewritePlan_data() {
+    QTest::addColumn<QStringList>("old");
+    QTest::addColumn<QStringList>("canonical");
+    QTest::addColumn<bool>("afterPaste");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QPoint>("anchor");  // (column, line): before, then after
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QPoint>("newAnchor");
+    QTest::addColumn<QPoint>("newPosition");
+    QTest::newRow("selection over two lines")
+        << QStringList{"for i=1 to 2", "print i"} << QStringList{"FOR i=1 TO 2", "    PRINT i", "    "}
+        << false << false << QStringList{"FOR i=1 TO 2", "    PRINT i", "    "} << QPoint(0, 0)
+        << QPoint(7, 1) << QPoint(0, 0) << QPoint(11, 1);
+    QTest::newRow("after a paste the cursor stays before the indentation")
+        << QStringList{"for i=1 to 2", "print i", ""} << QStringList{"FOR i=1 TO 2", "    PRINT i", "    "}
+        << true << false << QStringList{"FOR i=1 TO 2", "    PRINT i", "    "} << QPoint(0, 1) << QPoint(0, 1)
+        << QPoint(0, 1) << QPoint(0, 1);
+    QTest::newRow("the console replaced the program")
+        << QStringList{"A = 1", "B = 2", "C = 3"} << QStringList{"10 PRINT 1", ""} << false << true
+        << QStringList{"10 PRINT 1", ""} << QPoint(3, 2) << QPoint(3, 2) << QPoint(0, 1) << QPoint(0, 1);
+    // An overlong line is read as two commands: the lines after it must not be paired with the
+    // wrong ones.
+    const QString longLine = "PRINT \"" + QString(1100, 'x') + "\"";
+    QTest::newRow("an overlong line")
+        << QStringList{longLine, "print 2"} << QStringList{longLine.left(1023), longLine.mid(1023), "PRINT 2"}
+        << false << true << QStringList{longLine.left(1023), longLine.mid(1023), "PRINT 2"} << QPoint(0, 1)
+        << QPoint(0, 1) << QPoint(0, 1) << QPoint(0, 1);
+  }
+
+  void rewritePlan() {
+    QFETCH(QStringList, old);
+    QFETCH(QStringList, canonical);
+    QFETCH(bool, afterPaste);
+    QFETCH(bool, whole);
+    QFETCH(QStringList, lines);
+    QFETCH(QPoint, anchor);
+    QFETCH(QPoint, position);
+    QFETCH(QPoint, newAnchor);
+    QFETCH(QPoint, newPosition);
+    LineRewrite plan =
+        PlanRewrite(old, canonical, {anchor.y(), anchor.x()}, {position.y(), position.x()}, afterPaste);
+    QCOMPARE(plan.whole, whole);
+    QCOMPARE(plan.lines, lines);
+    QCOMPARE(plan.anchor, TextSpot({newAnchor.y(), newAnchor.x()}));
+    QCOMPARE(plan.position, TextSpot({newPosition.y(), newPosition.x()}));
+  }
+
+  void pasteIsRewrittenAtOnce() {
+    StartEmpty();
+    QMimeData data;
+    data.setText("for i = 1 to 2\nprint i\nnext i\n");
+    Editor().insertFromMimeData(&data);
+    QCOMPARE(Editor().toPlainText(), QString("FOR i = 1 TO 2\n    PRINT i\nNEXT i\n"));
+    QCOMPARE(Editor().textCursor().blockNumber(), 3);
+    // Into the middle of a program: the cursor stays after what was pasted.
+    SetProgram("PRINT 1\nPRINT 2\n");
+    Editor().moveCursor(QTextCursor::Down);
+    data.setText("while 1\nwend\n");
+    Editor().insertFromMimeData(&data);
+    QCOMPARE(Editor().toPlainText(), QString("PRINT 1\nWHILE 1\nWEND\nPRINT 2\n"));
+    QCOMPARE(Editor().textCursor().blockNumber(), 3);
+    QCOMPARE(Editor().textCursor().positionInBlock(), 0);
+  }
+};
+
+QTEST_MAIN(EditorTest)
+#include "editor_test.moc"
