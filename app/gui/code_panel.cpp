@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -72,7 +73,17 @@ CodePanel::CodePanel(EngineLink& engine, QWidget* parent) : QWidget(parent), eng
   search_->setClearButtonEnabled(true);
   search_->setMaximumWidth(220);
   toolBar_->addWidget(search_);
+  // Return finds the next match and stays in the field: it never reaches the program.
   connect(search_, &QLineEdit::returnPressed, this, [this] { Search(search_->text()); });
+  auto findKey = [this](const QKeySequence& keys, bool backwards) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, backwards] { FindAgain(backwards); });
+  };
+  findKey(QKeySequence(Qt::Key_F3), false);
+  findKey(QKeySequence(Qt::CTRL | Qt::Key_G), false);
+  findKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), true);
+  findKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), true);
 
   connect(editor_, &CodeEditor::wordEnded, this, &CodePanel::OnWordEnded);
   connect(editor_, &CodeEditor::pasted, this, [this] {
@@ -156,20 +167,36 @@ void CodePanel::SelectLine(int index) {
   editor_->ensureCursorVisible();
 }
 
-bool CodePanel::Search(const QString& what) {
+bool CodePanel::Search(const QString& what, bool backwards) {
   if (engine_.CommandCount() == 0 || what.isEmpty()) return false;
   QString needle = AsciiUpper(what.left(255));
   QString text = AsciiUpper(editor_->toPlainText());
-  int start = editor_->textCursor().selectionEnd();
-  qsizetype found = start < text.size() ? text.indexOf(needle, start) : -1;
-  if (found < 0) found = text.indexOf(needle, 0);
-  if (found < 0) return false;
   QTextCursor cursor = editor_->textCursor();
-  cursor.setPosition(static_cast<int>(found + needle.size()));
+  qsizetype found = -1;
+  if (backwards) {
+    int before = cursor.selectionStart() - 1;
+    if (before >= 0) found = text.lastIndexOf(needle, before);
+    if (found < 0) found = text.lastIndexOf(needle);
+  } else {
+    int start = cursor.selectionEnd();
+    if (start < text.size()) found = text.indexOf(needle, start);
+    if (found < 0) found = text.indexOf(needle, 0);
+  }
+  if (found < 0) return false;
+  // The match is selected, the cursor right after it; the keys stay where they were typed.
+  cursor.setPosition(static_cast<int>(found));
+  cursor.setPosition(static_cast<int>(found + needle.size()), QTextCursor::KeepAnchor);
   editor_->setTextCursor(cursor);
-  editor_->setFocus();
   editor_->ensureCursorVisible();
   return true;
+}
+
+void CodePanel::FindAgain(bool backwards) {
+  if (search_->text().isEmpty()) {
+    search_->setFocus();
+    return;
+  }
+  Search(search_->text(), backwards);
 }
 
 void CodePanel::ClearCode(bool paste) {

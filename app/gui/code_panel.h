@@ -41,8 +41,11 @@ class CodePanel : public QWidget {
   void LoadCode(int slot, bool isCodeSlot);
   // The cursor at the end of line index (from 0), scrolled into view.
   void SelectLine(int index);
-  // Finds text (letter case ignored) after the cursor, wrapping to the start; true when found.
-  bool Search(const QString& text);
+  // Finds text (letter case ignored) after the selection, or before it, wrapping around; the match
+  // is selected. True when found.
+  bool Search(const QString& text, bool backwards = false);
+  // F3, Ctrl+G, Shift+F3: the find field's text once more.
+  void FindAgain(bool backwards);
   // The Clear alert's choices.
   void ClearCode(bool paste);
   void AskToClear();

@@ -168,6 +168,38 @@ class EditorTest : public QObject, private WindowFixture {
     QCOMPARE(Editor().textCursor().blockNumber(), 3);
     QCOMPARE(Editor().textCursor().positionInBlock(), 0);
   }
+
+  void returnInTheFindFieldOnlyFinds() {
+    SetProgram("FOR i = 1 TO 2\nNEXT i\nFOR j = 1 TO 2\nNEXT j\n");
+    const QString before = Editor().toPlainText();
+    QLineEdit& find = W().Code().SearchField();
+    find.setFocus();
+    QTest::keyClicks(&find, "next");
+    // The keys go where a person's keys go: to whatever has the focus.
+    auto pressReturn = [] {
+      QVERIFY(QApplication::focusWidget());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, {}, 150);
+    };
+    pressReturn();
+    QCOMPARE(Editor().textCursor().blockNumber(), 1);
+    QCOMPARE(Editor().textCursor().selectedText(), QString("NEXT"));
+    pressReturn();
+    pressReturn();
+    QCOMPARE(Editor().toPlainText(), before);
+    QCOMPARE(Editor().textCursor().blockNumber(), 1);  // wrapped around
+    QVERIFY(find.hasFocus());
+    // F3 and Ctrl+G find the next one, Shift+F3 the one before, from the editor as from the field.
+    QTest::keyClick(&find, Qt::Key_F3);
+    QCOMPARE(Editor().textCursor().blockNumber(), 3);
+    Editor().setFocus();
+    QTest::keyClick(&Editor(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(Editor().textCursor().blockNumber(), 1);
+    QTest::keyClick(&Editor(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(Editor().textCursor().blockNumber(), 3);
+    QTest::keyClick(&Editor(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(Editor().textCursor().blockNumber(), 1);
+    QCOMPARE(Editor().toPlainText(), before);
+  }
 };
 
 QTEST_MAIN(EditorTest)
