@@ -84,6 +84,21 @@ void CodeEditor::Rewrite(const QString& canonical, bool afterPaste) {
   horizontalScrollBar()->setValue(hscroll);
 }
 
+void CodeEditor::ReplaceProgram(const QString& text) {
+  if (document()->isEmpty() && !document()->isUndoAvailable()) {
+    setPlainText(text);                // the first program: nothing to take back
+  } else if (text != toPlainText()) {  // the store may have shown it already
+    QTextCursor all(document());
+    all.beginEditBlock();
+    all.select(QTextCursor::Document);
+    all.insertText(text);
+    all.endEditBlock();
+  }
+  moveCursor(QTextCursor::Start);
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
+}
+
 int CodeEditor::GutterWidth() const {
   int digits = QString::number(std::max(1, blockCount())).size();
   return 10 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(2, digits);

@@ -12,6 +12,8 @@ class CodeEditor : public QPlainTextEdit {
   // The program's canonical text in place of what was typed: whole lines are replaced and the
   // cursor moves with the text in front of it, in one undo step, the view left where it was.
   void Rewrite(const QString& canonical, bool afterPaste);
+  // Another program in place of this one, as one undo step, shown from the top.
+  void ReplaceProgram(const QString& text);
 
   int GutterWidth() const;
   void PaintGutter(QPaintEvent* event);

@@ -141,9 +141,7 @@ void CodePanel::WriteProgramText() {
 }
 
 void CodePanel::ShowLoadedProgram() {
-  editor_->setPlainText(QString::fromStdString(engine_.ProgramText()));
-  editor_->moveCursor(QTextCursor::Start);
-  editor_->verticalScrollBar()->setValue(0);
+  editor_->ReplaceProgram(QString::fromStdString(engine_.ProgramText()));
 }
 
 void CodePanel::LoadCode(int slot, bool isCodeSlot) {
@@ -213,7 +211,10 @@ void CodePanel::AskToClear() {
                               QMessageBox::NoButton, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setObjectName(QStringLiteral("clearAlert"));
-  box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+  QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+  // Return and Escape keep the program: clearing takes a deliberate choice.
+  box->setDefaultButton(cancel);
+  box->setEscapeButton(cancel);
   QPushButton* clear = box->addButton(tr("Clear"), QMessageBox::DestructiveRole);
   QPushButton* clearPaste = box->addButton(tr("Clear and Paste"), QMessageBox::AcceptRole);
   connect(box, &QMessageBox::buttonClicked, this, [this, clear, clearPaste](QAbstractButton* button) {

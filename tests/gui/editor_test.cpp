@@ -200,6 +200,41 @@ class EditorTest : public QObject, private WindowFixture {
     QCOMPARE(Editor().textCursor().blockNumber(), 1);
     QCOMPARE(Editor().toPlainText(), before);
   }
+
+  void returnOnTheClearAlertCancels() {
+    SetProgram("PRINT 1\n");
+    QGuiApplication::clipboard()->setText("PRINT 2\n");
+    W().Code().AskToClear();
+    auto* box = W().Code().findChild<QMessageBox*>("clearAlert");
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return W().Code().findChild<QMessageBox*>("clearAlert") == nullptr; }));
+    QCOMPARE(Editor().toPlainText(), QString("PRINT 1\n"));
+  }
+
+  void clearingAndLoadingCanBeUndone_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Clear") << 0;
+    QTest::newRow("Clear and Paste") << 1;
+    QTest::newRow("a sample") << 2;
+  }
+
+  void clearingAndLoadingCanBeUndone() {
+    QFETCH(int, how);
+    SetProgram("PRINT \"mine\"\n");
+    QGuiApplication::clipboard()->setText("10 PRINT 5\n");
+    if (how < 2)
+      W().Code().ClearCode(how == 1);
+    else
+      W().Code().LoadCode(1, false);
+    QVERIFY(Editor().toPlainText() != "PRINT \"mine\"\n");
+    Editor().undo();
+    QCOMPARE(Editor().toPlainText(), QString("PRINT \"mine\"\n"));
+    // The restored text is the program that runs.
+    W().OnRun();
+    QVERIFY(WaitForTerminal("mine\nOK"));
+  }
 };
 
 QTEST_MAIN(EditorTest)
