@@ -7,6 +7,9 @@
 class CodeEditor : public QPlainTextEdit {
   Q_OBJECT
  public:
+  static constexpr int kDefaultFontPixels = 15;
+  static constexpr int kMinFontPixels = 8, kMaxFontPixels = 48;
+
   explicit CodeEditor(QWidget* parent = nullptr);
 
   // The program's canonical text in place of what was typed: whole lines are replaced and the
@@ -14,6 +17,15 @@ class CodeEditor : public QPlainTextEdit {
   void Rewrite(const QString& canonical, bool afterPaste);
   // Another program in place of this one, as one undo step, shown from the top.
   void ReplaceProgram(const QString& text);
+
+  // The line an error stopped at, tinted until the text next changes.
+  void MarkLine(int line);
+  void ClearMark();
+  bool HasMark() const { return !extraSelections().isEmpty(); }
+
+  // Zoom: the font's size in pixels (device points), within the limits above.
+  int FontPixels() const { return fontPixels_; }
+  void SetFontPixels(int pixels);
 
   int GutterWidth() const;
   void PaintGutter(QPaintEvent* event);
@@ -35,9 +47,16 @@ class CodeEditor : public QPlainTextEdit {
   void mousePressEvent(QMouseEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void UpdateGutter(const QRect& rect, int dy);
+  bool ZoomKey(QKeyEvent* event);
+  void CheckMark();
 
   QWidget* gutter_;
+  int fontPixels_ = kDefaultFontPixels;
+  // The text when the line was marked: the mark goes with the first change to it.
+  QString markedText_;
+  bool rewriting_ = false;
 };

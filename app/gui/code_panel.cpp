@@ -1,7 +1,6 @@
 #include "app/gui/code_panel.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -38,11 +37,6 @@ CodePanel::CodePanel(EngineLink& engine, QWidget* parent) : QWidget(parent), eng
   layout->addWidget(editor_, 1);
   layout->addWidget(status_);
 
-  QFont font(QStringLiteral("GNUTypewriter"));
-  font.setPointSize(12);
-  if (!QFontInfo(font).exactMatch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  editor_->setFont(font);
-  editor_->setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
   new SyntaxColors(editor_->document());
 
   auto add = [this](const QString& label, const QString& tip, auto slot) {
@@ -142,6 +136,11 @@ void CodePanel::WriteProgramText() {
 
 void CodePanel::ShowLoadedProgram() {
   editor_->ReplaceProgram(QString::fromStdString(engine_.ProgramText()));
+}
+
+void CodePanel::ShowErrorLine(int index) {
+  SelectLine(index);
+  editor_->MarkLine(index);
 }
 
 void CodePanel::LoadCode(int slot, bool isCodeSlot) {

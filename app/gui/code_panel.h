@@ -41,6 +41,8 @@ class CodePanel : public QWidget {
   void LoadCode(int slot, bool isCodeSlot);
   // The cursor at the end of line index (from 0), scrolled into view.
   void SelectLine(int index);
+  // The line of an error: selected, and marked until the next edit.
+  void ShowErrorLine(int index);
   // Finds text (letter case ignored) after the selection, or before it, wrapping around; the match
   // is selected. True when found.
   bool Search(const QString& text, bool backwards = false);

@@ -235,6 +235,47 @@ class EditorTest : public QObject, private WindowFixture {
     W().OnRun();
     QVERIFY(WaitForTerminal("mine\nOK"));
   }
+
+  void errorLineIsMarkedUntilTheNextEdit() {
+    Run("A = 1\nA = 2\nNEXT\nPRINT 7\n");
+    QVERIFY(QTest::qWaitFor([this] { return W().Alert() != nullptr; }, 3000));
+    QCOMPARE(W().Alert()->windowTitle(), QString("NEXT without FOR"));
+    QList<QTextEdit::ExtraSelection> marks = Editor().extraSelections();
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks[0].cursor.blockNumber(), 2);
+    W().Alert()->close();
+    Editor().setFocus();
+    QTest::keyClick(&Editor(), Qt::Key_X);
+    QVERIFY(Editor().extraSelections().isEmpty());
+  }
+
+  void ctrlYRedoes() {
+    StartEmpty();
+    QTest::keyClicks(&Editor(), "abc");
+    QTest::keyClick(&Editor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Editor().toPlainText(), QString());
+    QTest::keyClick(&Editor(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Editor().toPlainText(), QString("abc"));
+  }
+
+  void zoomIsKeptInTheSettings() {
+    StartEmpty();
+    QCOMPARE(Editor().font().pixelSize(), 15);
+    QTest::keyClick(&Editor(), Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(&Editor(), Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(Editor().font().pixelSize(), 17);
+    QTest::keyClick(&Editor(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(Editor().font().pixelSize(), 16);
+    QWheelEvent wheel(QPointF(20, 20), Editor().viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Editor().viewport(), &wheel);
+    QCOMPARE(Editor().font().pixelSize(), 17);
+    QCOMPARE(Editor().toPlainText(), QString());  // zooming typed nothing
+    W().close();
+    window_.reset();
+    Open();
+    QCOMPARE(Editor().font().pixelSize(), 17);
+  }
 };
 
 QTEST_MAIN(EditorTest)
