@@ -55,8 +55,14 @@ CodePanel::CodePanel(EngineLink& engine, QWidget* parent) : QWidget(parent), eng
   add(tr("Save"), tr("Save the program in a code slot (Ctrl+S)"), [this] { OpenLoadPanel(true); });
   add(tr("Clear"), tr("Clear the program"), [this] { AskToClear(); });
   toolBar_->addSeparator();
-  add(tr("Undo"), tr("Undo"), [this] { editor_->undo(); });
-  add(tr("Redo"), tr("Redo"), [this] { editor_->redo(); });
+  // Greyed out while there is nothing to take back or to do again.
+  QAction* undo =
+      add(tr("Undo"), tr("Undo (Ctrl+Z), also a Clear or a loaded program"), [this] { editor_->undo(); });
+  QAction* redo = add(tr("Redo"), tr("Redo (Ctrl+Y)"), [this] { editor_->redo(); });
+  undo->setEnabled(false);
+  redo->setEnabled(false);
+  connect(editor_, &QPlainTextEdit::undoAvailable, undo, &QAction::setEnabled);
+  connect(editor_, &QPlainTextEdit::redoAvailable, redo, &QAction::setEnabled);
   add(tr("Help"), tr("The language reference (F1)"), [this] {
     if (onHelp) onHelp();
   });
@@ -64,6 +70,7 @@ CodePanel::CodePanel(EngineLink& engine, QWidget* parent) : QWidget(parent), eng
   toolBar_->addSeparator();
   search_ = new QLineEdit(toolBar_);
   search_->setPlaceholderText(tr("Find (Ctrl+F)"));
+  search_->setToolTip(tr("Return or F3: the next match; Shift+F3: the one before"));
   search_->setClearButtonEnabled(true);
   search_->setMaximumWidth(220);
   toolBar_->addWidget(search_);

@@ -2,6 +2,7 @@
 // re-indents behind the cursor, finding, clearing and loading without loss, errors shown in place,
 // and the editor's font and zoom.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -93,8 +94,9 @@ class EditorTest : public QObject, private WindowFixture {
     QFETCH(int, column);
     StartEmpty();
     TypeSlowly(keys, delay);
-    QTest::qWait(500);  // the last rewrite is done
-    QVERIFY2(Lines().mid(0, lines.size()) == lines, qPrintable(Editor().toPlainText()));
+    QTest::qWait(400);  // the last rewrite is due
+    QVERIFY2(QTest::qWaitFor([&] { return Lines().mid(0, lines.size()) == lines; }, 2000),
+             qPrintable(Editor().toPlainText()));
     QCOMPARE(Editor().textCursor().blockNumber(), line);
     QCOMPARE(Editor().textCursor().positionInBlock(), column);
     // The editor shows the program the engine holds.
@@ -229,7 +231,11 @@ class EditorTest : public QObject, private WindowFixture {
     else
       W().Code().LoadCode(1, false);
     QVERIFY(Editor().toPlainText() != "PRINT \"mine\"\n");
-    Editor().undo();
+    QAction* undo = nullptr;
+    for (QAction* action : W().Code().ToolBar().actions())
+      if (action->text() == "Undo") undo = action;
+    QVERIFY(undo && undo->isEnabled());
+    undo->trigger();
     QCOMPARE(Editor().toPlainText(), QString("PRINT \"mine\"\n"));
     // The restored text is the program that runs.
     W().OnRun();
