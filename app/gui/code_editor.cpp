@@ -72,6 +72,7 @@ void CodeEditor::Rewrite(const QString& canonical, bool afterPaste) {
   QTextCursor edit(&doc);
   edit.beginEditBlock();
   if (plan.whole || plan.changed.size() > kMaxLineEdits) {
+    ClearMark();  // its line is gone with the rest
     edit.select(QTextCursor::Document);
     edit.insertText(plan.lines.join('\n'));
   } else {

@@ -250,6 +250,14 @@ class EditorTest : public QObject, private WindowFixture {
     QCOMPARE(marks.size(), 1);
     QCOMPARE(marks[0].cursor.blockNumber(), 2);
     W().Alert()->close();
+    // The console replacing the program takes the mark with the old text.
+    W().SelectTab(MainWindow::kOutputTab);
+    TypeLine("NEW");
+    QVERIFY(QTest::qWaitFor([this] { return !Editor().toPlainText().contains("NEXT"); }, 2000));
+    QVERIFY(Editor().extraSelections().isEmpty());
+    Run("A = 1\nNEXT\n");
+    QVERIFY(QTest::qWaitFor([this] { return Editor().HasMark(); }, 3000));
+    W().Alert()->close();
     Editor().setFocus();
     QTest::keyClick(&Editor(), Qt::Key_X);
     QVERIFY(Editor().extraSelections().isEmpty());
