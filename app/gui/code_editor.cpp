@@ -9,7 +9,6 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 
-#include "app/gui/code_editor_rewrite.h"
 #include "app/gui/text_filter.h"
 #include "terminal/fonts.h"
 
@@ -61,11 +60,11 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), gutter_(new Gu
   setViewportMargins(GutterWidth(), 0, 0, 0);
 }
 
-void CodeEditor::Rewrite(const QString& canonical, bool afterPaste) {
+void CodeEditor::Rewrite(const QString& canonical, RewriteCause cause) {
   QTextCursor cursor = textCursor();
   QTextDocument& doc = *document();
   LineRewrite plan = PlanRewrite(toPlainText().split('\n'), canonical.split('\n'),
-                                 SpotOf(doc, cursor.anchor()), SpotOf(doc, cursor.position()), afterPaste);
+                                 SpotOf(doc, cursor.anchor()), SpotOf(doc, cursor.position()), cause);
   if (!plan.whole && plan.changed.isEmpty()) return;
   int scroll = verticalScrollBar()->value(), hscroll = horizontalScrollBar()->value();
   rewriting_ = true;

@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+#include "app/gui/code_editor_rewrite.h"
+
 class CodeEditor : public QPlainTextEdit {
   Q_OBJECT
  public:
@@ -14,7 +16,7 @@ class CodeEditor : public QPlainTextEdit {
 
   // The program's canonical text in place of what was typed: whole lines are replaced and the
   // cursor moves with the text in front of it, in one undo step, the view left where it was.
-  void Rewrite(const QString& canonical, bool afterPaste);
+  void Rewrite(const QString& canonical, RewriteCause cause);
   // Another program in place of this one, as one undo step, shown from the top.
   void ReplaceProgram(const QString& text);
 

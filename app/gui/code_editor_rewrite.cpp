@@ -41,7 +41,7 @@ int MapColumn(int column, int oldIndent, int newIndent, int newLength, bool past
 }  // namespace
 
 LineRewrite PlanRewrite(const QStringList& oldLines, const QStringList& canonical, TextSpot anchor,
-                        TextSpot position, bool afterPaste) {
+                        TextSpot position, RewriteCause cause) {
   LineRewrite plan;
   const int oldCount = static_cast<int>(oldLines.size());
   const int newCount = static_cast<int>(canonical.size());
@@ -63,7 +63,7 @@ LineRewrite PlanRewrite(const QStringList& oldLines, const QStringList& canonica
     return plan;
   }
 
-  const bool pastIndent = !afterPaste && anchor == position;
+  const bool pastIndent = cause != RewriteCause::kPaste && anchor == position;
   plan.lines.reserve(newCount);
   plan.anchor = anchor;
   plan.position = position;
@@ -77,7 +77,7 @@ LineRewrite PlanRewrite(const QStringList& oldLines, const QStringList& canonica
     const int oldIndent = IndentOf(old), newIndent = IndentOf(canonical[i]);
     const QString oldBody = old.mid(oldIndent);
     QString body = canonical[i].mid(newIndent);
-    if (i == position.line && !afterPaste) {
+    if (i == position.line && cause == RewriteCause::kTyping) {
       // The word being typed keeps its letters: "to" may yet become "total".
       int at = position.column - oldIndent;
       if (at > 0 && at <= body.size() && IsWordChar(oldBody[at - 1])) {

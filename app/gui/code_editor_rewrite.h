@@ -13,6 +13,11 @@ struct TextSpot {
   bool operator==(const TextSpot&) const = default;
 };
 
+// Why the text is rewritten: the person is typing (the word at the cursor may be unfinished), a
+// paste has just gone in (the cursor stays where the paste left it), or the program changed
+// otherwise (a run, the console).
+enum class RewriteCause { kTyping, kPaste, kElsewhere };
+
 struct LineRewrite {
   // The text afterwards, one entry per line.
   QStringList lines;
@@ -25,7 +30,7 @@ struct LineRewrite {
 };
 
 // The rewrite of oldLines into the canonical lines the parser gave back. While typing, the word
-// that ends at the cursor keeps its letters as typed (it may not be finished) and a cursor inside
-// the indentation moves past the new indentation; after a paste the cursor stays where it was.
+// that ends at the cursor keeps its letters as typed. A cursor inside the indentation moves past
+// the new indentation, except after a paste.
 LineRewrite PlanRewrite(const QStringList& oldLines, const QStringList& canonical, TextSpot anchor,
-                        TextSpot position, bool afterPaste);
+                        TextSpot position, RewriteCause cause);

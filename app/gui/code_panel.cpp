@@ -120,7 +120,7 @@ void CodePanel::ParseWhenDue() {
   if (EngineLink::Now() + 0.005 < parseNotBefore_) return;
   if (engine_.IsRunning()) return;
   ParseText();
-  WriteProgramText();
+  WriteProgramText(RewriteCause::kTyping);  // or the paste it follows
 }
 
 void CodePanel::ParseText() {
@@ -133,12 +133,12 @@ void CodePanel::ParseText() {
   engine_.SetProgramText(text.toStdString());
 }
 
-void CodePanel::WriteProgramText() {
+void CodePanel::WriteProgramText(RewriteCause cause) {
   QString text = QString::fromStdString(engine_.ProgramText());
-  bool pasting = editor_->pasting;
+  if (editor_->pasting) cause = RewriteCause::kPaste;
   editor_->pasting = false;
   if (text == editor_->toPlainText()) return;
-  editor_->Rewrite(text, pasting);
+  editor_->Rewrite(text, cause);
 }
 
 void CodePanel::ShowLoadedProgram() {

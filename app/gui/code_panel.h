@@ -33,8 +33,8 @@ class CodePanel : public QWidget {
   // The editor text into the program list (not while a program runs).
   void ParseText();
   // The program list back into the editor, keeping the selection and the scroll position; the
-  // cursor lands after regenerated indentation.
-  void WriteProgramText();
+  // cursor lands after regenerated indentation (a pending paste makes the cause kPaste).
+  void WriteProgramText(RewriteCause cause = RewriteCause::kElsewhere);
   // A program the store just loaded: shown from the top.
   void ShowLoadedProgram();
   // A code slot (user) or a sample into the editor; slot 100 when empty falls back to sample 2.

@@ -17,6 +17,8 @@
 #include "app/gui/main_window.h"
 #include "tests/gui/window_fixture.h"
 
+Q_DECLARE_METATYPE(RewriteCause)
+
 class EditorTest : public QObject, private WindowFixture {
   Q_OBJECT
 
@@ -105,11 +107,12 @@ class EditorTest : public QObject, private WindowFixture {
   }
 
   // Where the lines do not pair up one to one, the whole text is replaced, the cursor keeping its
-  // line and column; a selection keeps both ends on their characters.
+  // line and column; a selection keeps both ends on their characters; only typing spares the word
+  // at the cursor.
   void rewritePlan_data() {
     QTest::addColumn<QStringList>("old");
     QTest::addColumn<QStringList>("canonical");
-    QTest::addColumn<bool>("afterPaste");
+    QTest::addColumn<RewriteCause>("cause");
     QTest::addColumn<bool>("whole");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QPoint>("anchor");  // (column, line): before, then after
@@ -118,28 +121,33 @@ class EditorTest : public QObject, private WindowFixture {
     QTest::addColumn<QPoint>("newPosition");
     QTest::newRow("selection over two lines")
         << QStringList{"for i=1 to 2", "print i"} << QStringList{"FOR i=1 TO 2", "    PRINT i", "    "}
-        << false << false << QStringList{"FOR i=1 TO 2", "    PRINT i", "    "} << QPoint(0, 0)
-        << QPoint(7, 1) << QPoint(0, 0) << QPoint(11, 1);
+        << RewriteCause::kTyping << false << QStringList{"FOR i=1 TO 2", "    PRINT i", "    "}
+        << QPoint(0, 0) << QPoint(7, 1) << QPoint(0, 0) << QPoint(11, 1);
     QTest::newRow("after a paste the cursor stays before the indentation")
         << QStringList{"for i=1 to 2", "print i", ""} << QStringList{"FOR i=1 TO 2", "    PRINT i", "    "}
-        << true << false << QStringList{"FOR i=1 TO 2", "    PRINT i", "    "} << QPoint(0, 1) << QPoint(0, 1)
-        << QPoint(0, 1) << QPoint(0, 1);
+        << RewriteCause::kPaste << false << QStringList{"FOR i=1 TO 2", "    PRINT i", "    "} << QPoint(0, 1)
+        << QPoint(0, 1) << QPoint(0, 1) << QPoint(0, 1);
     QTest::newRow("the console replaced the program")
-        << QStringList{"A = 1", "B = 2", "C = 3"} << QStringList{"10 PRINT 1", ""} << false << true
-        << QStringList{"10 PRINT 1", ""} << QPoint(3, 2) << QPoint(3, 2) << QPoint(0, 1) << QPoint(0, 1);
+        << QStringList{"A = 1", "B = 2", "C = 3"} << QStringList{"10 PRINT 1", ""} << RewriteCause::kElsewhere
+        << true << QStringList{"10 PRINT 1", ""} << QPoint(3, 2) << QPoint(3, 2) << QPoint(0, 1)
+        << QPoint(0, 1);
+    QTest::newRow("a run ended with the cursor after a keyword")
+        << QStringList{"for i=1 to 2", "next"} << QStringList{"FOR i=1 TO 2", "NEXT"}
+        << RewriteCause::kElsewhere << false << QStringList{"FOR i=1 TO 2", "NEXT"} << QPoint(4, 1)
+        << QPoint(4, 1) << QPoint(4, 1) << QPoint(4, 1);
     // An overlong line is read as two commands: the lines after it must not be paired with the
     // wrong ones.
     const QString longLine = "PRINT \"" + QString(1100, 'x') + "\"";
     QTest::newRow("an overlong line")
         << QStringList{longLine, "print 2"} << QStringList{longLine.left(1023), longLine.mid(1023), "PRINT 2"}
-        << false << true << QStringList{longLine.left(1023), longLine.mid(1023), "PRINT 2"} << QPoint(0, 1)
-        << QPoint(0, 1) << QPoint(0, 1) << QPoint(0, 1);
+        << RewriteCause::kTyping << true << QStringList{longLine.left(1023), longLine.mid(1023), "PRINT 2"}
+        << QPoint(0, 1) << QPoint(0, 1) << QPoint(0, 1) << QPoint(0, 1);
   }
 
   void rewritePlan() {
     QFETCH(QStringList, old);
     QFETCH(QStringList, canonical);
-    QFETCH(bool, afterPaste);
+    QFETCH(RewriteCause, cause);
     QFETCH(bool, whole);
     QFETCH(QStringList, lines);
     QFETCH(QPoint, anchor);
@@ -147,7 +155,7 @@ class EditorTest : public QObject, private WindowFixture {
     QFETCH(QPoint, newAnchor);
     QFETCH(QPoint, newPosition);
     LineRewrite plan =
-        PlanRewrite(old, canonical, {anchor.y(), anchor.x()}, {position.y(), position.x()}, afterPaste);
+        PlanRewrite(old, canonical, {anchor.y(), anchor.x()}, {position.y(), position.x()}, cause);
     QCOMPARE(plan.whole, whole);
     QCOMPARE(plan.lines, lines);
     QCOMPARE(plan.anchor, TextSpot({newAnchor.y(), newAnchor.x()}));
