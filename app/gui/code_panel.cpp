@@ -1,9 +1,9 @@
 #include "app/gui/code_panel.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -37,11 +37,6 @@ CodePanel::CodePanel(EngineLink& engine, QWidget* parent) : QWidget(parent), eng
   layout->addWidget(editor_, 1);
   layout->addWidget(status_);
 
-  QFont font(QStringLiteral("GNUTypewriter"));
-  font.setPointSize(12);
-  if (!QFontInfo(font).exactMatch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  editor_->setFont(font);
-  editor_->setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
   new SyntaxColors(editor_->document());
 
   auto add = [this](const QString& label, const QString& tip, auto slot) {
@@ -60,8 +55,14 @@ CodePanel::CodePanel(EngineLink& engine, QWidget* parent) : QWidget(parent), eng
   add(tr("Save"), tr("Save the program in a code slot (Ctrl+S)"), [this] { OpenLoadPanel(true); });
   add(tr("Clear"), tr("Clear the program"), [this] { AskToClear(); });
   toolBar_->addSeparator();
-  add(tr("Undo"), tr("Undo"), [this] { editor_->undo(); });
-  add(tr("Redo"), tr("Redo"), [this] { editor_->redo(); });
+  // Greyed out while there is nothing to take back or to do again.
+  QAction* undo =
+      add(tr("Undo"), tr("Undo (Ctrl+Z), also a Clear or a loaded program"), [this] { editor_->undo(); });
+  QAction* redo = add(tr("Redo"), tr("Redo (Ctrl+Y)"), [this] { editor_->redo(); });
+  undo->setEnabled(false);
+  redo->setEnabled(false);
+  connect(editor_, &QPlainTextEdit::undoAvailable, undo, &QAction::setEnabled);
+  connect(editor_, &QPlainTextEdit::redoAvailable, redo, &QAction::setEnabled);
   add(tr("Help"), tr("The language reference (F1)"), [this] {
     if (onHelp) onHelp();
   });
@@ -69,12 +70,28 @@ CodePanel::CodePanel(EngineLink& engine, QWidget* parent) : QWidget(parent), eng
   toolBar_->addSeparator();
   search_ = new QLineEdit(toolBar_);
   search_->setPlaceholderText(tr("Find (Ctrl+F)"));
+  search_->setToolTip(tr("Return or F3: the next match; Shift+F3: the one before"));
   search_->setClearButtonEnabled(true);
   search_->setMaximumWidth(220);
   toolBar_->addWidget(search_);
+  // Return finds the next match and stays in the field: it never reaches the program.
   connect(search_, &QLineEdit::returnPressed, this, [this] { Search(search_->text()); });
+  auto findKey = [this](const QKeySequence& keys, bool backwards) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, backwards] { FindAgain(backwards); });
+  };
+  findKey(QKeySequence(Qt::Key_F3), false);
+  findKey(QKeySequence(Qt::CTRL | Qt::Key_G), false);
+  findKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), true);
+  findKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), true);
 
   connect(editor_, &CodeEditor::wordEnded, this, &CodePanel::OnWordEnded);
+  connect(editor_, &CodeEditor::pasted, this, [this] {
+    // Pasted code is capitalised and indented at once; a later timer finds nothing to do.
+    parseNotBefore_ = 0;
+    ParseWhenDue();
+  });
   connect(editor_, &CodeEditor::editingBegins, this, [this] {
     // Editing the program ends a run of it.
     if (engine_.IsRunning()) engine_.EndRun();
@@ -103,50 +120,34 @@ void CodePanel::ParseWhenDue() {
   if (EngineLink::Now() + 0.005 < parseNotBefore_) return;
   if (engine_.IsRunning()) return;
   ParseText();
-  WriteProgramText();
+  WriteProgramText(RewriteCause::kTyping);  // or the paste it follows
 }
 
 void CodePanel::ParseText() {
   if (engine_.IsRunning()) return;
-  engine_.SetProgramText(editor_->toPlainText().toStdString());
+  QString text = editor_->toPlainText();
+  // A last line of blanks is the indentation the rewrite gives the closing empty command; read as
+  // a command of its own it would add one more empty line at every rewrite inside an open block.
+  qsizetype lastBreak = text.lastIndexOf('\n');
+  if (lastBreak >= 0 && text.mid(lastBreak + 1).trimmed().isEmpty()) text.truncate(lastBreak + 1);
+  engine_.SetProgramText(text.toStdString());
 }
 
-void CodePanel::WriteProgramText() {
+void CodePanel::WriteProgramText(RewriteCause cause) {
   QString text = QString::fromStdString(engine_.ProgramText());
-  bool pasting = editor_->pasting;
+  if (editor_->pasting) cause = RewriteCause::kPaste;
   editor_->pasting = false;
   if (text == editor_->toPlainText()) return;
-  QTextCursor cursor = editor_->textCursor();
-  int anchor = cursor.anchor(), position = cursor.position();
-  int scroll = editor_->verticalScrollBar()->value();
-  int hscroll = editor_->horizontalScrollBar()->value();
-  // One edit step, so that Undo takes the rewrite back as a whole.
-  QTextCursor all(editor_->document());
-  all.beginEditBlock();
-  all.select(QTextCursor::Document);
-  all.insertText(text);
-  all.endEditBlock();
-  int size = static_cast<int>(text.size());
-  anchor = std::min(anchor, size);
-  position = std::min(position, size);
-  if (!pasting && anchor == position) {
-    // Past the regenerated indentation: four or more spaces, a multiple of four.
-    int spaces = 0;
-    while (position + spaces < size && text[position + spaces] == ' ')
-      ++spaces;
-    if (spaces >= 4 && spaces % 4 == 0) anchor = position = position + spaces;
-  }
-  cursor.setPosition(anchor);
-  cursor.setPosition(position, QTextCursor::KeepAnchor);
-  editor_->setTextCursor(cursor);
-  editor_->verticalScrollBar()->setValue(scroll);
-  editor_->horizontalScrollBar()->setValue(hscroll);
+  editor_->Rewrite(text, cause);
 }
 
 void CodePanel::ShowLoadedProgram() {
-  editor_->setPlainText(QString::fromStdString(engine_.ProgramText()));
-  editor_->moveCursor(QTextCursor::Start);
-  editor_->verticalScrollBar()->setValue(0);
+  editor_->ReplaceProgram(QString::fromStdString(engine_.ProgramText()));
+}
+
+void CodePanel::ShowErrorLine(int index) {
+  SelectLine(index);
+  editor_->MarkLine(index);
 }
 
 void CodePanel::LoadCode(int slot, bool isCodeSlot) {
@@ -170,20 +171,36 @@ void CodePanel::SelectLine(int index) {
   editor_->ensureCursorVisible();
 }
 
-bool CodePanel::Search(const QString& what) {
+bool CodePanel::Search(const QString& what, bool backwards) {
   if (engine_.CommandCount() == 0 || what.isEmpty()) return false;
   QString needle = AsciiUpper(what.left(255));
   QString text = AsciiUpper(editor_->toPlainText());
-  int start = editor_->textCursor().selectionEnd();
-  qsizetype found = start < text.size() ? text.indexOf(needle, start) : -1;
-  if (found < 0) found = text.indexOf(needle, 0);
-  if (found < 0) return false;
   QTextCursor cursor = editor_->textCursor();
-  cursor.setPosition(static_cast<int>(found + needle.size()));
+  qsizetype found = -1;
+  if (backwards) {
+    int before = cursor.selectionStart() - 1;
+    if (before >= 0) found = text.lastIndexOf(needle, before);
+    if (found < 0) found = text.lastIndexOf(needle);
+  } else {
+    int start = cursor.selectionEnd();
+    if (start < text.size()) found = text.indexOf(needle, start);
+    if (found < 0) found = text.indexOf(needle, 0);
+  }
+  if (found < 0) return false;
+  // The match is selected, the cursor right after it; the keys stay where they were typed.
+  cursor.setPosition(static_cast<int>(found));
+  cursor.setPosition(static_cast<int>(found + needle.size()), QTextCursor::KeepAnchor);
   editor_->setTextCursor(cursor);
-  editor_->setFocus();
   editor_->ensureCursorVisible();
   return true;
+}
+
+void CodePanel::FindAgain(bool backwards) {
+  if (search_->text().isEmpty()) {
+    search_->setFocus();
+    return;
+  }
+  Search(search_->text(), backwards);
 }
 
 void CodePanel::ClearCode(bool paste) {
@@ -200,7 +217,10 @@ void CodePanel::AskToClear() {
                               QMessageBox::NoButton, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setObjectName(QStringLiteral("clearAlert"));
-  box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+  QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+  // Return and Escape keep the program: clearing takes a deliberate choice.
+  box->setDefaultButton(cancel);
+  box->setEscapeButton(cancel);
   QPushButton* clear = box->addButton(tr("Clear"), QMessageBox::DestructiveRole);
   QPushButton* clearPaste = box->addButton(tr("Clear and Paste"), QMessageBox::AcceptRole);
   connect(box, &QMessageBox::buttonClicked, this, [this, clear, clearPaste](QAbstractButton* button) {

@@ -33,16 +33,21 @@ class CodePanel : public QWidget {
   // The editor text into the program list (not while a program runs).
   void ParseText();
   // The program list back into the editor, keeping the selection and the scroll position; the
-  // cursor lands after regenerated indentation.
-  void WriteProgramText();
+  // cursor lands after regenerated indentation (a pending paste makes the cause kPaste).
+  void WriteProgramText(RewriteCause cause = RewriteCause::kElsewhere);
   // A program the store just loaded: shown from the top.
   void ShowLoadedProgram();
   // A code slot (user) or a sample into the editor; slot 100 when empty falls back to sample 2.
   void LoadCode(int slot, bool isCodeSlot);
   // The cursor at the end of line index (from 0), scrolled into view.
   void SelectLine(int index);
-  // Finds text (letter case ignored) after the cursor, wrapping to the start; true when found.
-  bool Search(const QString& text);
+  // The line of an error: selected, and marked until the next edit.
+  void ShowErrorLine(int index);
+  // Finds text (letter case ignored) after the selection, or before it, wrapping around; the match
+  // is selected. True when found.
+  bool Search(const QString& text, bool backwards = false);
+  // F3, Ctrl+G, Shift+F3: the find field's text once more.
+  void FindAgain(bool backwards);
   // The Clear alert's choices.
   void ClearCode(bool paste);
   void AskToClear();

@@ -33,6 +33,7 @@ MainWindow::MainWindow() {
 
   // The tabs; the output panel publishes the terminal view on the engine's record.
   code_ = new CodePanel(engine_, tabs_);
+  if (settings.codeFontPixels > 0) code_->Editor().SetFontPixels(settings.codeFontPixels);
   output_ = new OutputPanel(engine_, tabs_);
   data_ = new DataFilesPanel(store_, tabs_);
   tabs_->addTab(code_, tr("Code"));
@@ -190,7 +191,7 @@ void MainWindow::SaveCodeAndSettings() {
   if (!engine_.IsRunning()) code_->ParseText();
   engine_.SaveCodeAndSettings();
   QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
-  SaveWindowSettings(size.width(), size.height(), tabs_->currentIndex());
+  SaveWindowSettings(size.width(), size.height(), tabs_->currentIndex(), code_->Editor().FontPixels());
 }
 
 void MainWindow::ShowAlert(const QString& title) {
@@ -216,7 +217,7 @@ void MainWindow::DisplayCodeError(int32_t, int32_t commandIndex) {
   if (commandIndex < 0) return;
   QString title = QString::fromUtf8(engine_.ErrorText());
   SelectTab(kCodeTab);
-  code_->SelectLine(commandIndex);
+  code_->ShowErrorLine(commandIndex);
   ShowAlert(title);
 }
 

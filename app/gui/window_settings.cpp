@@ -44,16 +44,18 @@ WindowSettings LoadWindowSettings() {
   s.height = ini.GetInt(kWindowSection, "height", 0);
   s.lastTab = ini.GetInt(kWindowSection, "lastTab", 1);
   if (s.lastTab < 0 || s.lastTab > 2) s.lastTab = 1;
+  s.codeFontPixels = ini.GetInt(kWindowSection, "codeFontPixels", 0);
   return s;
 }
 
-void SaveWindowSettings(int width, int height, int lastTab) {
+void SaveWindowSettings(int width, int height, int lastTab, int codeFontPixels) {
   DaIniFile ini;
   try {
     if (DaFileExists(kSettingsFile)) ini.Load(kSettingsFile);
     ini.SetInt(kWindowSection, "width", width);
     ini.SetInt(kWindowSection, "height", height);
     ini.SetInt(kWindowSection, "lastTab", lastTab);
+    ini.SetInt(kWindowSection, "codeFontPixels", codeFontPixels);
     ini.Save(kSettingsFile);
   } catch (const DaError& e) {
     DaLog("WindowSettings.Save: %s", e.Format().c_str());
