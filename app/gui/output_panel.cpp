@@ -45,6 +45,13 @@ void TerminalField::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
       emit escapePressed();
       return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Committed here, and no further: the line may have started a listing whose page waits
+      // for the next key, which this one is not.
+      QLineEdit::keyPressEvent(event);
+      event->accept();
+      return;
     default:
       QLineEdit::keyPressEvent(event);
   }
@@ -281,7 +288,7 @@ void OutputView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // Typing belongs to the open field, wherever the focus was left. The field passes some keys
-  // up to its parent (Return, always): one that comes back, or that finds the focus refused (an
+  // up to its parent (Tab, keys it has no use for): one that comes back, or that finds the focus refused (an
   // inactive window), has been there already.
   if (field_->isVisible() && !field_->hasFocus() && !forwardingKey_) {
     field_->setFocus();
