@@ -48,6 +48,7 @@ MainWindow::MainWindow() {
   peer_->onPickerWanted = [this] { QTimer::singleShot(0, this, &MainWindow::ShowPeerPicker); };
   engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"), std::move(peer));
   output_->ShowTiltPad(!engine_.HasTiltSensor());
+  output_->View().SetPadLean(0, 0);  // without a sensor the machine lies flat until leant
   driver_ = std::make_unique<EngineDriver>(engine_, [this] { return OutputVisible(); });
   connect(driver_.get(), &EngineDriver::RunStopped, this, [this] {
     ReleaseOrientationLock();
@@ -55,7 +56,10 @@ MainWindow::MainWindow() {
     code_->WriteProgramText();
   });
   output_->View().onEngineMayGo = [this] { driver_->Kick(); };
-  output_->View().onOrientationChanged = [this] { StopFacesOffPortrait(); };
+  output_->View().onOrientationChanged = [this] {
+    output_->View().FeedTilt();  // a lean held follows the screen round
+    StopFacesOffPortrait();
+  };
   connect(driver_.get(), &EngineDriver::Fault, this, &MainWindow::ShowFault);
   output_->View().onFault = [this](const QString& message) { ShowFault(message); };
   // The editor always shows the program the console changed (NEW, LOAD, numbered lines).

@@ -257,7 +257,7 @@ void OutputView::SetPadLean(float x, float y) {
 }
 
 void OutputView::FeedTilt() {
-  TiltReading tilt = TiltFor(padX_ + arrows_.X(), padY_ + arrows_.Y());
+  TiltReading tilt = DeviceTiltFor(padX_ + arrows_.X(), padY_ + arrows_.Y(), Device().orientation);
   engine_.SetTilt(tilt.x, tilt.y, tilt.z);
 }
 

@@ -42,6 +42,8 @@ class OutputView : public QWidget, public ViewHost {
   // The tilt the window feeds when the machine has no accelerometer: the pad's lean plus the
   // arrow keys held while a program runs.
   void SetPadLean(float x, float y);
+  // Feeds the lean again in the device's axes (after the orientation changed).
+  void FeedTilt();
   const ArrowTilt& Arrows() const { return arrows_; }
 
   OutputView(EngineLink& engine, QWidget* parent);
@@ -107,7 +109,6 @@ class OutputView : public QWidget, public ViewHost {
   QRegion dirty_;
   bool mouseDown_ = false;
   int fieldsOpened_ = 0;
-  void FeedTilt();
   ArrowTilt arrows_;
   float padX_ = 0, padY_ = 0;
   bool forwardingKey_ = false;  // a key on its way to the field (it may come back up ignored)
