@@ -54,8 +54,13 @@ MainWindow::MainWindow() {
     ReleaseOrientationLock();
     output_->View().EnsurePrompt();
     code_->WriteProgramText();
+    UpdateToolbarButtons();
   });
-  output_->View().onEngineMayGo = [this] { driver_->Kick(); };
+  output_->View().onEngineMayGo = [this] {
+    driver_->Kick();
+    UpdateToolbarButtons();
+  };
+  connect(driver_.get(), &EngineDriver::BurstDone, this, &MainWindow::UpdateToolbarButtons);
   output_->View().onOrientationChanged = [this] {
     output_->View().FeedTilt();  // a lean held follows the screen round
     StopFacesOffPortrait();
@@ -66,6 +71,7 @@ MainWindow::MainWindow() {
   output_->View().onLineCommitted = [this] {
     if (!engine_.IsRunning()) code_->WriteProgramText();
   };
+  output_->onRun = [this] { OnRun(); };
   output_->onBreak = [this] { OnBreak(); };
   output_->onSaveScreenshot = [this](const QImage& image) {
     // The program waits while the screenshot is named.
@@ -76,6 +82,10 @@ MainWindow::MainWindow() {
   connect(&output_->View().Field(), &TerminalField::escapePressed, this, &MainWindow::OnBreak);
   code_->onRun = [this] { OnRun(); };
   code_->onBreak = [this] { OnBreak(); };
+  for (QAction* action : code_->ToolBar().actions()) {
+    if (action->text() == tr("Run")) codeRun_ = action;
+    if (action->text() == tr("Break")) codeBreak_ = action;
+  }
 
   help_ = new HelpPanel(this);
   code_->onHelp = [this] { help_->Show(); };
@@ -131,6 +141,8 @@ void MainWindow::AddShortcuts() {
 
 void MainWindow::DelayedTerminalInit() {
   TTYView& terminal = output_->View().Terminal();
+  // Opened on another tab, the terminal still lays out at the width it will be shown at.
+  output_->LayOutHidden(tabs_->currentWidget()->geometry());
   terminal.Init();  // the banner
   if (restoreColors_) {
     terminal.SetBkColor(backColor_[0], backColor_[1], backColor_[2]);
@@ -139,6 +151,7 @@ void MainWindow::DelayedTerminalInit() {
   terminalReady_ = true;
   output_->View().EnsurePrompt();
   driver_->Kick();
+  UpdateToolbarButtons();
 }
 
 void MainWindow::SelectTab(int tab) {
@@ -165,6 +178,7 @@ void MainWindow::TabChanged(int tab) {
       output_->View().setFocus();
     driver_->Kick();  // a run goes on while its output is shown
   }
+  UpdateToolbarButtons();
 }
 
 void MainWindow::OnRun() {
@@ -174,6 +188,7 @@ void MainWindow::OnRun() {
   engine_.StartRun();
   SelectTab(kOutputTab);
   driver_->Kick();
+  UpdateToolbarButtons();
 }
 
 // A run that stopped by a break or an error holds no lock on the orientation any more, as one
@@ -188,6 +203,15 @@ void MainWindow::OnBreak() {
   engine_.BreakRun();
   ReleaseOrientationLock();
   if (!engine_.IsRunning()) output_->View().EnsurePrompt();
+  UpdateToolbarButtons();
+}
+
+void MainWindow::UpdateToolbarButtons() {
+  RunButtonsState state;
+  state.running = engine_.IsRunning();
+  state.breakable = state.running || engine_.IsPaused() || output_->View().Terminal().IsInputing();
+  output_->UpdateToolbarButtons(state);
+  ShowRunButtons(code_->ToolBar(), codeRun_, codeBreak_, state);
 }
 
 void MainWindow::SaveCodeAndSettings() {

@@ -12,6 +12,7 @@
 #include <QTouchEvent>
 #include <QVBoxLayout>
 #include <cmath>
+#include <string>
 
 #include "app/gui/device_screen.h"
 #include "app/gui/engine_link.h"
@@ -55,6 +56,53 @@ void TerminalField::keyPressEvent(QKeyEvent* event) {
     default:
       QLineEdit::keyPressEvent(event);
   }
+}
+
+void TerminalField::SetLook(float fontSize, Rgba color) {
+  const FontFamily* family = FindFontFamily("American Typewriter");
+  if (!font_.IsSet() || font_.Size() != fontSize) font_.Set(*family, family->faces[0], fontSize);
+  color_ = color;
+  update();
+}
+
+void TerminalField::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);  // the selection; Qt's own glyphs and caret are transparent
+  if (!font_.IsSet()) return;
+  // The caret where Qt has it; the text placed so that the glyph at the cursor meets it, its top
+  // where the terminal puts its lines (the field stands 2 points above the line).
+  double caret = cursorRect().x() + 5;
+  QPainter painter(this);
+  QColor color = QColor::fromRgbF(color_.r, color_.g, color_.b);
+  if (!text().isEmpty()) {
+    std::string utf8 = text().toStdString();
+    std::string before = text().left(cursorPosition()).toStdString();
+    double x = caret - font_.Width(before);
+    qreal dpr = devicePixelRatioF();
+    QImage layer(
+        QSize(std::max(1, int(std::ceil(width() * dpr))), std::max(1, int(std::ceil(height() * dpr)))),
+        QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(layer.bits(), CAIRO_FORMAT_ARGB32, layer.width(), layer.height(),
+                                            static_cast<int>(layer.bytesPerLine()));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, dpr, dpr);
+    cairo_set_source_rgba(cr, color_.r, color_.g, color_.b, 1);
+    DrawTextAt(cr, font_, utf8, x, 2, 0, 0, nullptr, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    layer.setDevicePixelRatio(dpr);
+    if (hasSelectedText()) {
+      // Selected glyphs in the background colour on the selection, as Qt would draw them.
+      QPainter mask(&layer);
+      mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      double from = caret - font_.Width(before) + font_.Width(text().left(selectionStart()).toStdString());
+      double to = from + font_.Width(selectedText().toStdString());
+      mask.fillRect(QRectF(from, 0, to - from, height()), palette().color(QPalette::HighlightedText));
+    }
+    painter.drawImage(QPointF(0, 0), layer);
+  }
+  if (hasFocus() && !hasSelectedText()) painter.fillRect(QRectF(caret, 2, 1.5, font_.LineHeight()), color);
 }
 
 OutputView::OutputView(EngineLink& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
@@ -161,6 +209,10 @@ void OutputView::paintEvent(QPaintEvent* event) {
 }
 
 void OutputView::resizeEvent(QResizeEvent*) {
+  FitTerminal();
+}
+
+void OutputView::FitTerminal() {
   // The window's shape is the screen's orientation: taller than wide is portrait.
   UpdateDeviceOrientation(*this);
   view_->DidChangeOrientation(static_cast<float>(width()), static_cast<float>(height()));
@@ -190,11 +242,15 @@ void OutputView::ScheduleRepaint(const DaRect& r) {
 void OutputView::StyleField() {
   const FontFamily* family = FindFontFamily("American Typewriter");
   QFont font(QString::fromUtf8(family ? family->standIn : "monospace"));
-  font.setPixelSize(Device().isTablet ? 16 : 14);  // the terminal's own size
+  int size = Device().isTablet ? 16 : 14;  // the terminal's own size
+  font.setPixelSize(size);
+  // Qt measures with it (caret, selection) unhinted, as the terminal measures.
+  font.setHintingPreference(QFont::PreferNoHinting);
   field_->setFont(font);
+  field_->SetLook(static_cast<float>(size), view_->TextColor());
   QPalette palette = field_->palette();
   palette.setColor(QPalette::Base, Qt::transparent);  // the graphics show through
-  palette.setColor(QPalette::Text, ToColor(view_->TextColor()));
+  palette.setColor(QPalette::Text, Qt::transparent);  // the field draws its text itself
   palette.setColor(QPalette::Highlight, ToColor(view_->TextColor()));
   palette.setColor(QPalette::HighlightedText, ToColor(view_->BackColor()));
   field_->setPalette(palette);
@@ -358,6 +414,22 @@ bool OutputView::event(QEvent* event) {
 
 // ---- The panel ----
 
+void ShowRunButtons(QToolBar& toolBar, QAction* run, QAction* stop, RunButtonsState state) {
+  if (run) {
+    run->setCheckable(true);
+    run->setChecked(state.running);
+    run->setText(state.running ? QObject::tr("Running...") : QObject::tr("Run"));
+  }
+  if (stop) {
+    stop->setEnabled(state.breakable);
+    if (QWidget* button = toolBar.widgetForAction(stop))
+      button->setStyleSheet(state.running
+                                ? QStringLiteral("QToolButton { background: rgb(163, 0, 0); color: white; "
+                                                 "border-radius: 3px; }")
+                                : QString());
+  }
+}
+
 OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -367,10 +439,14 @@ OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) 
   layout->addWidget(toolBar_);
   layout->addWidget(view_, 1);
 
-  QAction* breakAction = toolBar_->addAction(tr("Break"), this, [this] {
+  runAction_ = toolBar_->addAction(tr("Run"), this, [this] {
+    if (onRun) onRun();
+  });
+  runAction_->setToolTip(tr("Run the program in the Code tab (Ctrl+R)"));
+  breakAction_ = toolBar_->addAction(tr("Break"), this, [this] {
     if (onBreak) onBreak();
   });
-  breakAction->setToolTip(tr("Stop the running program (Ctrl+. or Esc)"));
+  breakAction_->setToolTip(tr("Stop the running program (Ctrl+. or Esc)"));
   toolBar_->addAction(tr("Screenshot"), this, &OutputPanel::TakeScreenshot)
       ->setToolTip(tr("Copy the screen to the clipboard and save it as a picture"));
   toolBar_->addSeparator();
@@ -395,6 +471,13 @@ OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) 
     // Offered once the paint that took it has finished.
     QTimer::singleShot(0, this, [this, image] { OfferScreenshot(image); });
   };
+}
+
+void OutputPanel::LayOutHidden(const QRect& geometry) {
+  if (isVisible()) return;
+  setGeometry(geometry);
+  layout()->activate();
+  view_->FitTerminal();
 }
 
 void OutputPanel::ShowTiltPad(bool show) {

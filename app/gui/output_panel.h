@@ -21,10 +21,15 @@ typedef struct _cairo_surface cairo_surface_t;
 
 // The one-line field typed into over the terminal: Return commits, Up and Down move the line being
 // edited, Escape breaks.
+// Its text is drawn as the terminal draws its lines (the same font engine, weight and place), so a
+// line looks the same while it is typed and once it is committed; Qt draws the caret and the
+// selection over it.
 class TerminalField : public QLineEdit {
   Q_OBJECT
  public:
   using QLineEdit::QLineEdit;
+  // The terminal's font (size in points) and text colour.
+  void SetLook(float fontSize, Rgba color);
  signals:
   void upPressed();
   void downPressed();
@@ -32,6 +37,11 @@ class TerminalField : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TextFont font_;
+  Rgba color_{0, 1, 0, 1};
 };
 
 // Paints the view's composed screen: the frame buffer is a QImage whose pixels cairo draws into,
@@ -69,6 +79,9 @@ class OutputView : public QWidget, public ViewHost {
   const QImage& Frame() const { return frame_; }
   // Composes what is pending without waiting for a paint event.
   void ComposeNow();
+  // Lays the terminal out for the view's present size (done on every resize; a hidden view gets
+  // its resize only when shown).
+  void FitTerminal();
   // Opens a fresh field at the end of the text when nothing runs and none is open.
   void EnsurePrompt();
   void CommitField();
@@ -115,17 +128,34 @@ class OutputView : public QWidget, public ViewHost {
   long framesPainted_ = 0;
 };
 
+// How a toolbar's Run and Break show the run: Run reads "Running..." (pressed) while a program
+// runs; Break is enabled while it can stop something (a run, a pause, an open input line) and
+// tinted red while a program runs.
+struct RunButtonsState {
+  bool running = false;
+  bool breakable = false;
+};
+void ShowRunButtons(QToolBar& toolBar, QAction* run, QAction* stop, RunButtonsState state);
+
 class OutputPanel : public QWidget {
   Q_OBJECT
  public:
   OutputPanel(EngineLink& engine, QWidget* parent = nullptr);
   OutputView& View() { return *view_; }
   QToolBar& ToolBar() { return *toolBar_; }
+  // Lays the panel out at the size it is given even while another tab hides it, so that what
+  // the terminal prints meanwhile wraps at the width it will be shown at.
+  void LayOutHidden(const QRect& geometry);
+  QAction& RunAction() { return *runAction_; }
+  QAction& BreakAction() { return *breakAction_; }
+  void UpdateToolbarButtons(RunButtonsState state) {
+    ShowRunButtons(*toolBar_, runAction_, breakAction_, state);
+  }
   // The tilt pad, shown only on a machine without an accelerometer.
   TiltPad& Tilt() { return *tiltPad_; }
   void ShowTiltPad(bool show);
-  // The Break button's action (set by the window, which owns the run).
-  std::function<void()> onBreak;
+  // The Run and Break buttons' actions (set by the window, which owns the run).
+  std::function<void()> onRun, onBreak;
   // A screenshot is on the clipboard: offer to save it as a data file.
   std::function<void(const QImage&)> onSaveScreenshot;
 
@@ -137,5 +167,7 @@ class OutputPanel : public QWidget {
   QToolBar* toolBar_;
   TiltPad* tiltPad_;
   QAction* tiltAction_ = nullptr;
+  QAction* runAction_;
+  QAction* breakAction_;
   QLabel* notice_;
 };

@@ -13,6 +13,7 @@
 #include "app/gui/data_files_panel.h"
 #include "app/gui/main_window.h"
 #include "app/gui/output_panel.h"
+#include "app/gui/window_settings.h"
 #include "app/store/console_store.h"
 #include "dalib/da_file.h"
 #include "terminal/device.h"
@@ -40,14 +41,26 @@ class OutputTest : public QObject, private WindowFixture {
   }
 
  private slots:
-  void init() {
-    NewDocuments();
-    Open();
-  }
+  // Each test opens the window itself: the first one needs the settings of a restart before.
+  void init() { NewDocuments(); }
   void cleanup() { Close(); }
+
+  // A window reopened on the Code tab prints its banner at the width the Output tab will have,
+  // not the hidden page's. First in the suite: the banner is printed once per process.
+  void bannerLaysOutAtTheRealWidth() {
+    SaveWindowSettings(700, 500, MainWindow::kCodeTab);
+    Open();
+    QCOMPARE(W().Tabs().currentIndex(), int(MainWindow::kCodeTab));
+    QCOMPARE(QString(Terminal().Line(1)), QString("A BASIC for the desktop and touch screens."));
+    double width = Terminal().ScreenWidth();
+    W().SelectTab(MainWindow::kOutputTab);
+    QVERIFY(QTest::qWaitFor([this] { return View().isVisible(); }, 2000));
+    QCOMPARE(Terminal().ScreenWidth(), width);
+  }
 
   // The Return that typed LIST is not the key that goes on to the second page.
   void listHoldsItsFirstPage() {
+    Open();
     QString program;
     for (int i = 1; i <= 80; ++i)
       program += QString("PRINT %1\n").arg(i);
@@ -81,10 +94,11 @@ class OutputTest : public QObject, private WindowFixture {
     }
   }
   void arrowsFollowTheScreen() {
-    if (W().Engine().HasTiltSensor()) QSKIP("this machine has an accelerometer");
     QFETCH(QSize, window);
     QFETCH(int, key);
     QFETCH(QString, reading);
+    Open();
+    if (W().Engine().HasTiltSensor()) QSKIP("this machine has an accelerometer");
     ResizeView(window.width(), window.height());
     Run("WHILE ABS(AccelX) + ABS(AccelY) < 0.3\nSLEEP 0.02\nWEND\n"
         "PRINT \"A=\"; AccelX * 2 + 10; \",\"; AccelY * 2 + 10\n");
@@ -96,6 +110,7 @@ class OutputTest : public QObject, private WindowFixture {
 
   // Before anything leans it, the machine lies flat, face up.
   void tiltAtRestIsFlat() {
+    Open();
     if (W().Engine().HasTiltSensor()) QSKIP("this machine has an accelerometer");
     Run("PRINT \"T=\"; AccelX; \",\"; AccelY; \",\"; AccelZ\n");
     QVERIFY2(WaitForTerminal("T=0,0,-1"), qPrintable(TerminalText()));
@@ -104,6 +119,7 @@ class OutputTest : public QObject, private WindowFixture {
   // The Marble Tilt sample leant up and right: the marble ends in that corner, whole on the
   // screen, however long it is held against the edges. Calibrated flat, run fast.
   void marbleStaysOnTheScreen() {
+    Open();
     if (W().Engine().HasTiltSensor()) QSKIP("this machine has an accelerometer");
     QFile file(BRINDLE_SOURCE_DIR "/resources/samples/tilt.bas");
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -119,6 +135,76 @@ class OutputTest : public QObject, private WindowFixture {
     View().SetPadLean(0.6f, 0.6f);
     QVERIFY2(WaitForTerminal("AT 11 ON 1", 10000), qPrintable(TerminalText()));
     View().SetPadLean(0, 0);
+  }
+
+  // Break can stop a run, a pause or an open input line, and is red while a program runs; Run
+  // shows that one does.
+  void toolbarShowsTheRun() {
+    Open();
+    QAction& run = W().Output().RunAction();
+    QAction& stop = W().Output().BreakAction();
+    auto redButton = [this, &stop] {
+      QImage image = W().Output().ToolBar().widgetForAction(&stop)->grab().toImage();
+      int red = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          QColor c = image.pixelColor(x, y);
+          red += c.red() > 120 && c.green() < 60 && c.blue() < 60;
+        }
+      return red > image.width() * image.height() / 3;
+    };
+    QVERIFY(stop.isEnabled());  // the console's input line is open
+    QVERIFY(!run.isChecked() && !redButton());
+    Run("SLEEP 0.4\n");
+    QVERIFY(W().Engine().IsRunning());
+    QVERIFY(stop.isEnabled() && redButton());
+    QVERIFY(run.isChecked());
+    QCOMPARE(run.text(), QString("Running..."));
+    QVERIFY(WaitForTerminal("OK", 3000));
+    QVERIFY(QTest::qWaitFor([&] { return !run.isChecked(); }, 2000));
+    QCOMPARE(run.text(), QString("Run"));
+    QVERIFY(!redButton());
+    // Stopped by an error, with no input line open, there is nothing to break.
+    Run("NEXT\n");
+    QVERIFY(QTest::qWaitFor([this] { return W().Alert() != nullptr; }, 3000));
+    QVERIFY(!stop.isEnabled());
+    // The Output tab's own Run starts the program in the editor.
+    W().SelectTab(MainWindow::kCodeTab);
+    W().Code().Editor().setPlainText("PRINT \"FROM OUTPUT\"\n");
+    W().SelectTab(MainWindow::kOutputTab);
+    run.trigger();
+    QVERIFY(WaitForTerminal("FROM OUTPUT\nOK"));
+  }
+
+  // Text being typed looks as heavy as the same text once committed: the ink of the field's row
+  // (right of the cursor box) against the ink of the terminal line it became.
+  void typedTextHasTheTerminalsWeight() {
+    Open();
+    const QString text = "REM HHHH MMMM WWWW 8888";
+    QVERIFY(QTest::qWaitFor([this] { return View().Field().isVisible(); }, 2000));
+    View().Field().setText(text);
+    View().Field().deselect();
+    View().Field().setCursorPosition(0);
+    QRect field = View().Field().geometry();
+    auto ink = [this](QRect area) {
+      QImage image = View().grab().toImage();
+      double sum = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          sum += image.pixelColor(x, y).greenF();
+      return sum;
+    };
+    int lineHeight = Terminal().LineHeight();
+    int row = Terminal().LineCount() - 1;
+    int top = Terminal().Edge() + lineHeight * row;
+    double typed = ink(QRect(field.x() + 2, top, View().width() - field.x() - 2, lineHeight));
+    QTest::keyClick(&View().Field(), Qt::Key_Return);
+    QVERIFY(WaitForTerminal(text + "\nOK"));
+    QCOMPARE(QString(Terminal().Line(row)), text);
+    View().ComposeNow();
+    double committed = ink(QRect(0, top, View().width(), lineHeight));
+    QVERIFY2(typed > committed * 0.85 && typed < committed * 1.15,
+             qPrintable(QString("typed %1, committed %2").arg(typed).arg(committed)));
   }
 };
 
