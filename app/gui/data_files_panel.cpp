@@ -157,7 +157,8 @@ DataFilesPanel::DataFilesPanel(StorageHost& store, QWidget* parent) : QWidget(pa
   busy_->setAlignment(Qt::AlignCenter);
   busy_->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white; font-size: 16pt;"));
   busy_->hide();
-  connect(list_, &QListWidget::currentRowChanged, this, &DataFilesPanel::EnableButtons);
+  // A tap makes the row current before it selects it: the buttons follow the selection.
+  connect(list_, &QListWidget::itemSelectionChanged, this, &DataFilesPanel::EnableButtons);
   connect(list_, &QListWidget::itemDoubleClicked, this, &DataFilesPanel::OnView);
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &DataFilesPanel::EnableButtons);
   Setup();
