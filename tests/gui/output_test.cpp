@@ -176,6 +176,30 @@ class OutputTest : public QObject, private WindowFixture {
     QVERIFY(WaitForTerminal("FROM OUTPUT\nOK"));
   }
 
+  // A line re-entered with Up and committed keeps its place and text; only a line break is
+  // printed for it, so what it prints comes right below it. COPY TTY run that way copies the
+  // lines as they stand then.
+  void reenteredLineOnlyBreaksTheLine() {
+    Open();
+    TypeLine("PRINT 5");
+    QVERIFY(WaitForTerminal("OK\nPRINT 5\n5\nOK\n"));
+    for (int i = 0; i < 3; ++i)
+      QTest::keyClick(&View().Field(), Qt::Key_Up);
+    QCOMPARE(View().Field().text(), QString("PRINT 5"));
+    QTest::keyClick(&View().Field(), Qt::Key_Return);
+    QVERIFY2(WaitForTerminal("OK\nPRINT 5\n5\nOK\n\n5\nOK\n"), qPrintable(TerminalText()));
+    TypeLine("COPY TTY");
+    QVERIFY(WaitForTerminal("COPY TTY\nOK\n"));
+    for (int i = 0; i < 2; ++i)
+      QTest::keyClick(&View().Field(), Qt::Key_Up);
+    QCOMPARE(View().Field().text(), QString("COPY TTY"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&View().Field(), Qt::Key_Return);
+    QVERIFY(WaitForTerminal("COPY TTY\nOK\n\nOK\n"));
+    QVERIFY2(QGuiApplication::clipboard()->text().endsWith("\n5\nOK\nCOPY TTY\n\nOK\n"),
+             qPrintable(QGuiApplication::clipboard()->text()));
+  }
+
   // Text being typed looks as heavy as the same text once committed: the ink of the field's row
   // (right of the cursor box) against the ink of the terminal line it became.
   void typedTextHasTheTerminalsWeight() {
