@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/gui/data_files.h"
+#include "app/gui/flow_layout.h"
 #include "app/gui/mail.h"
 #include "app/gui/save_as_panel.h"
 #include "dalib/da_error.h"
@@ -132,7 +133,7 @@ DataFilesPanel::DataFilesPanel(StorageHost& store, QWidget* parent) : QWidget(pa
   status_->setStyleSheet(QStringLiteral("color: #b00000"));
   status_->setWordWrap(true);
   status_->hide();
-  auto* buttons = new QHBoxLayout;
+  auto* buttons = new FlowLayout;  // wraps on a narrow window
   auto button = [&](const QString& text, const QString& tip, void (DataFilesPanel::*action)()) {
     auto* b = new QPushButton(text, this);
     b->setToolTip(tip);

@@ -72,6 +72,8 @@ MainWindow::MainWindow() {
     if (!engine_.IsRunning()) code_->WriteProgramText();
   };
   output_->onRun = [this] { OnRun(); };
+  output_->onShowCode = [this] { SelectTab(kCodeTab); };
+  output_->ShowFirstStartHint(!settings.found);
   output_->onBreak = [this] { OnBreak(); };
   output_->onSaveScreenshot = [this](const QImage& image) {
     // The program waits while the screenshot is named.
@@ -185,6 +187,7 @@ void MainWindow::OnRun() {
   code_->ParseText();
   SaveCodeAndSettings();
   if (alert_) alert_->close();
+  output_->ShowFirstStartHint(false);  // found its way
   engine_.StartRun();
   SelectTab(kOutputTab);
   driver_->Kick();

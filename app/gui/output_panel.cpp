@@ -16,6 +16,7 @@
 
 #include "app/gui/device_screen.h"
 #include "app/gui/engine_link.h"
+#include "app/gui/flow_layout.h"
 #include "dalib/da_file.h"
 #include "terminal/device.h"
 #include "terminal/fonts.h"
@@ -416,6 +417,9 @@ bool OutputView::event(QEvent* event) {
 
 void ShowRunButtons(QToolBar& toolBar, QAction* run, QAction* stop, RunButtonsState state) {
   if (run) {
+    // As wide as its busy text from the start: the bar does not shift when a run starts.
+    if (QWidget* button = toolBar.widgetForAction(run))
+      button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QObject::tr("Running...")) + 16);
     run->setCheckable(true);
     run->setChecked(state.running);
     run->setText(state.running ? QObject::tr("Running...") : QObject::tr("Run"));
@@ -434,9 +438,29 @@ OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // Two bars that stand side by side, or one above the other on a phone-narrow window: the keys
+  // that edit the input line stay at hand there instead of in an overflow menu.
   toolBar_ = new QToolBar(this);
+  keysBar_ = new QToolBar(this);
   view_ = new OutputView(engine, this);
-  layout->addWidget(toolBar_);
+  auto* bars = new FlowLayout;
+  bars->setSpacing(0);
+  bars->addWidget(toolBar_);
+  bars->addWidget(keysBar_);
+  layout->addLayout(bars);
+  hint_ =
+      new QLabel(tr("New here? Your first program is in the <a href=\"code\">Code</a> tab: tap <b>Run</b> to "
+                    "start it, or type a command below and press Return."),
+                 this);
+  hint_->setObjectName(QStringLiteral("firstStartHint"));
+  hint_->setWordWrap(true);
+  hint_->setContentsMargins(8, 4, 8, 4);
+  hint_->setStyleSheet(QStringLiteral("QLabel { background: #fff6c8; color: #202020; }"));
+  hint_->hide();
+  connect(hint_, &QLabel::linkActivated, this, [this] {
+    if (onShowCode) onShowCode();
+  });
+  layout->addWidget(hint_);
   layout->addWidget(view_, 1);
 
   runAction_ = toolBar_->addAction(tr("Run"), this, [this] {
@@ -453,9 +477,8 @@ OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) 
   tiltPad_ = new TiltPad(toolBar_);
   tiltPad_->onLean = [this](float x, float y) { view_->SetPadLean(x, y); };
   tiltAction_ = toolBar_->addWidget(tiltPad_);
-  toolBar_->addSeparator();
   auto key = [this](const QString& label, const QString& tip, void (TTYView::*action)()) {
-    toolBar_->addAction(label, this, [this, action] { view_->FieldKey(action); })->setToolTip(tip);
+    keysBar_->addAction(label, this, [this, action] { view_->FieldKey(action); })->setToolTip(tip);
   };
   key(QString::fromUtf8("\u25C0 Copy"), tr("Copy the input line to the clipboard"), &TTYView::LeftKey);
   key(QString::fromUtf8("\u25B2"), tr("Edit the line above (Up)"), &TTYView::UpKey);
@@ -463,6 +486,7 @@ OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) 
   key(QString::fromUtf8("Clear \u25B6"), tr("Empty the input line"), &TTYView::RightKey);
 
   notice_ = new QLabel(tr("Taking a Screenshot..."), view_);
+  notice_->setObjectName(QStringLiteral("screenshotNotice"));
   notice_->setStyleSheet(
       "QLabel { background: rgba(40,40,40,220); color: white; padding: 12px; border-radius: 6px; }");
   notice_->adjustSize();
@@ -478,6 +502,13 @@ void OutputPanel::LayOutHidden(const QRect& geometry) {
   setGeometry(geometry);
   layout()->activate();
   view_->FitTerminal();
+}
+
+void OutputPanel::ShowFirstStartHint(bool show) {
+  if (hint_->isVisibleTo(this) == show) return;
+  hint_->setVisible(show);
+  // The view takes its new size now, before a run that starts next measures the screen.
+  if (isVisible()) layout()->activate();
 }
 
 void OutputPanel::ShowTiltPad(bool show) {

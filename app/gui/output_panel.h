@@ -1,6 +1,6 @@
 #pragma once
-// The Output tab: the terminal view shown on screen, its input field, touches and the toolbar
-// (Break, Screenshot and the four line-editing keys).
+// The Output tab: the terminal view shown on screen, its input field, touches and the toolbars
+// (Run, Break, Screenshot, the tilt pad; the four line-editing keys).
 
 #include <QImage>
 #include <QLabel>
@@ -143,6 +143,8 @@ class OutputPanel : public QWidget {
   OutputPanel(EngineLink& engine, QWidget* parent = nullptr);
   OutputView& View() { return *view_; }
   QToolBar& ToolBar() { return *toolBar_; }
+  // The four keys that edit the input line (Left, Up, Down, Right).
+  QToolBar& KeysBar() { return *keysBar_; }
   // Lays the panel out at the size it is given even while another tab hides it, so that what
   // the terminal prints meanwhile wraps at the width it will be shown at.
   void LayOutHidden(const QRect& geometry);
@@ -154,6 +156,11 @@ class OutputPanel : public QWidget {
   // The tilt pad, shown only on a machine without an accelerometer.
   TiltPad& Tilt() { return *tiltPad_; }
   void ShowTiltPad(bool show);
+  // A first start's pointer to the program and Run, until a program runs.
+  void ShowFirstStartHint(bool show);
+  QLabel& FirstStartHint() { return *hint_; }
+  // The hint's link to the Code tab.
+  std::function<void()> onShowCode;
   // The Run and Break buttons' actions (set by the window, which owns the run).
   std::function<void()> onRun, onBreak;
   // A screenshot is on the clipboard: offer to save it as a data file.
@@ -165,9 +172,11 @@ class OutputPanel : public QWidget {
 
   OutputView* view_;
   QToolBar* toolBar_;
+  QToolBar* keysBar_;
   TiltPad* tiltPad_;
   QAction* tiltAction_ = nullptr;
   QAction* runAction_;
   QAction* breakAction_;
   QLabel* notice_;
+  QLabel* hint_;
 };

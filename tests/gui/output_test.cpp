@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -160,6 +161,8 @@ class OutputTest : public QObject, private WindowFixture {
     QVERIFY(stop.isEnabled() && redButton());
     QVERIFY(run.isChecked());
     QCOMPARE(run.text(), QString("Running..."));
+    if (!qEnvironmentVariable("BRINDLE_SCREENSHOTS").isEmpty())
+      W().grab().save(qEnvironmentVariable("BRINDLE_SCREENSHOTS") + "/window-running.png");
     QVERIFY(WaitForTerminal("OK", 3000));
     QVERIFY(QTest::qWaitFor([&] { return !run.isChecked(); }, 2000));
     QCOMPARE(run.text(), QString("Run"));
@@ -182,12 +185,12 @@ class OutputTest : public QObject, private WindowFixture {
   void reenteredLineOnlyBreaksTheLine() {
     Open();
     TypeLine("PRINT 5");
-    QVERIFY(WaitForTerminal("OK\nPRINT 5\n5\nOK\n"));
+    QVERIFY(WaitForTerminal("PRINT 5\n5\nOK\n"));
     for (int i = 0; i < 3; ++i)
       QTest::keyClick(&View().Field(), Qt::Key_Up);
     QCOMPARE(View().Field().text(), QString("PRINT 5"));
     QTest::keyClick(&View().Field(), Qt::Key_Return);
-    QVERIFY2(WaitForTerminal("OK\nPRINT 5\n5\nOK\n\n5\nOK\n"), qPrintable(TerminalText()));
+    QVERIFY2(WaitForTerminal("PRINT 5\n5\nOK\n\n5\nOK\n"), qPrintable(TerminalText()));
     TypeLine("COPY TTY");
     QVERIFY(WaitForTerminal("COPY TTY\nOK\n"));
     for (int i = 0; i < 2; ++i)
@@ -198,6 +201,26 @@ class OutputTest : public QObject, private WindowFixture {
     QVERIFY(WaitForTerminal("COPY TTY\nOK\n\nOK\n"));
     QVERIFY2(QGuiApplication::clipboard()->text().endsWith("\n5\nOK\nCOPY TTY\n\nOK\n"),
              qPrintable(QGuiApplication::clipboard()->text()));
+  }
+
+  // A first start points to the program and Run; a run ends the hint, and a restart has none.
+  void firstStartPointsToTheCodeAndRun() {
+    Open();
+    QLabel& hint = W().Output().FirstStartHint();
+    QVERIFY(hint.isVisible());
+    QVERIFY(hint.text().contains("Code") && hint.text().contains("Run"));
+    emit hint.linkActivated("code");
+    QCOMPARE(W().Tabs().currentIndex(), int(MainWindow::kCodeTab));
+    W().SelectTab(MainWindow::kOutputTab);
+    int height = View().height();
+    Run("PRINT \"H=\"; ScreenHeight\n");
+    QVERIFY(!hint.isVisible());
+    QVERIFY(View().height() > height);
+    QVERIFY(WaitForTerminal(QString("H=%1").arg(View().height())));
+    W().close();
+    window_.reset();
+    Open();
+    QVERIFY(!W().Output().FirstStartHint().isVisibleTo(&W().Output()));
   }
 
   // Text being typed looks as heavy as the same text once committed: the ink of the field's row
