@@ -91,6 +91,7 @@ MainWindow::MainWindow() {
 
   help_ = new HelpPanel(this);
   code_->onHelp = [this] { help_->Show(); };
+  output_->onHelp = [this] { help_->Show(QStringLiteral("Immediate.html")); };
 
   // The last program (slot 100), or sample 2 on the first start.
   code_->LoadCode(100, true);

@@ -471,8 +471,14 @@ OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) 
     if (onBreak) onBreak();
   });
   breakAction_->setToolTip(tr("Stop the running program (Ctrl+. or Esc)"));
-  toolBar_->addAction(tr("Screenshot"), this, &OutputPanel::TakeScreenshot)
-      ->setToolTip(tr("Copy the screen to the clipboard and save it as a picture"));
+  // One place for the screenshot while a program runs, for the help page of the console else.
+  screenshotAction_ = toolBar_->addAction(tr("Screenshot"), this, &OutputPanel::TakeScreenshot);
+  screenshotAction_->setToolTip(tr("Copy the screen to the clipboard and save it as a picture"));
+  helpAction_ = toolBar_->addAction(tr("Help"), this, [this] {
+    if (onHelp) onHelp();
+  });
+  helpAction_->setToolTip(tr("Typing commands in the Output tab (F1 for the whole reference)"));
+  screenshotAction_->setVisible(false);
   toolBar_->addSeparator();
   tiltPad_ = new TiltPad(toolBar_);
   tiltPad_->onLean = [this](float x, float y) { view_->SetPadLean(x, y); };
@@ -502,6 +508,12 @@ void OutputPanel::LayOutHidden(const QRect& geometry) {
   setGeometry(geometry);
   layout()->activate();
   view_->FitTerminal();
+}
+
+void OutputPanel::UpdateToolbarButtons(RunButtonsState state) {
+  ShowRunButtons(*toolBar_, runAction_, breakAction_, state);
+  screenshotAction_->setVisible(state.running);
+  helpAction_->setVisible(!state.running);
 }
 
 void OutputPanel::ShowFirstStartHint(bool show) {

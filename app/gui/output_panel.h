@@ -150,9 +150,10 @@ class OutputPanel : public QWidget {
   void LayOutHidden(const QRect& geometry);
   QAction& RunAction() { return *runAction_; }
   QAction& BreakAction() { return *breakAction_; }
-  void UpdateToolbarButtons(RunButtonsState state) {
-    ShowRunButtons(*toolBar_, runAction_, breakAction_, state);
-  }
+  // Run and Break as ShowRunButtons; the Screenshot button while a program runs, Help else.
+  void UpdateToolbarButtons(RunButtonsState state);
+  QAction& ScreenshotAction() { return *screenshotAction_; }
+  QAction& HelpAction() { return *helpAction_; }
   // The tilt pad, shown only on a machine without an accelerometer.
   TiltPad& Tilt() { return *tiltPad_; }
   void ShowTiltPad(bool show);
@@ -163,6 +164,8 @@ class OutputPanel : public QWidget {
   std::function<void()> onShowCode;
   // The Run and Break buttons' actions (set by the window, which owns the run).
   std::function<void()> onRun, onBreak;
+  // The Help button's action: the console's help page.
+  std::function<void()> onHelp;
   // A screenshot is on the clipboard: offer to save it as a data file.
   std::function<void(const QImage&)> onSaveScreenshot;
 
@@ -177,6 +180,8 @@ class OutputPanel : public QWidget {
   QAction* tiltAction_ = nullptr;
   QAction* runAction_;
   QAction* breakAction_;
+  QAction* screenshotAction_;
+  QAction* helpAction_;
   QLabel* notice_;
   QLabel* hint_;
 };

@@ -12,6 +12,7 @@
 
 #include "app/gui/code_panel.h"
 #include "app/gui/data_files_panel.h"
+#include "app/gui/help_panel.h"
 #include "app/gui/main_window.h"
 #include "app/gui/output_panel.h"
 #include "app/gui/window_settings.h"
@@ -155,10 +156,14 @@ class OutputTest : public QObject, private WindowFixture {
       return red > image.width() * image.height() / 3;
     };
     QVERIFY(stop.isEnabled());  // the console's input line is open
+    QAction& shot = W().Output().ScreenshotAction();
+    QAction& help = W().Output().HelpAction();
     QVERIFY(!run.isChecked() && !redButton());
+    QVERIFY(help.isVisible() && !shot.isVisible());
     Run("SLEEP 0.4\n");
     QVERIFY(W().Engine().IsRunning());
     QVERIFY(stop.isEnabled() && redButton());
+    QVERIFY(shot.isVisible() && !help.isVisible());  // the camera while it runs
     QVERIFY(run.isChecked());
     QCOMPARE(run.text(), QString("Running..."));
     if (!qEnvironmentVariable("BRINDLE_SCREENSHOTS").isEmpty())
@@ -167,6 +172,11 @@ class OutputTest : public QObject, private WindowFixture {
     QVERIFY(QTest::qWaitFor([&] { return !run.isChecked(); }, 2000));
     QCOMPARE(run.text(), QString("Run"));
     QVERIFY(!redButton());
+    QVERIFY(help.isVisible() && !shot.isVisible());
+    help.trigger();
+    QVERIFY(W().Help().isVisible());
+    QVERIFY(W().Help().Browser().source().toString().endsWith("Immediate.html"));
+    W().Help().hide();
     // Stopped by an error, with no input line open, there is nothing to break.
     Run("NEXT\n");
     QVERIFY(QTest::qWaitFor([this] { return W().Alert() != nullptr; }, 3000));
