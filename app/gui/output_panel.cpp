@@ -69,15 +69,13 @@ void TerminalField::SetLook(float fontSize, Rgba color) {
 void TerminalField::paintEvent(QPaintEvent* event) {
   QLineEdit::paintEvent(event);  // the selection; Qt's own glyphs and caret are transparent
   if (!font_.IsSet()) return;
-  // The caret where Qt has it; the text placed so that the glyph at the cursor meets it, its top
-  // where the terminal puts its lines (the field stands 2 points above the line).
-  double caret = cursorRect().x() + 5;
+  // The text starts where Qt starts it (scrolled with it), its top where the terminal puts its
+  // lines (the field stands 2 points above the line); the caret goes after the glyph it follows.
+  QString before = text().left(cursorPosition());
+  double x = cursorRect().x() + 5 - QFontMetricsF(font()).horizontalAdvance(before);
+  double caret = std::min(x + font_.Width(before.toStdString()), width() - 2.0);
   QPainter painter(this);
-  QColor color = QColor::fromRgbF(color_.r, color_.g, color_.b);
   if (!text().isEmpty()) {
-    std::string utf8 = text().toStdString();
-    std::string before = text().left(cursorPosition()).toStdString();
-    double x = caret - font_.Width(before);
     qreal dpr = devicePixelRatioF();
     QImage layer(
         QSize(std::max(1, int(std::ceil(width() * dpr))), std::max(1, int(std::ceil(height() * dpr)))),
@@ -89,7 +87,7 @@ void TerminalField::paintEvent(QPaintEvent* event) {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, dpr, dpr);
     cairo_set_source_rgba(cr, color_.r, color_.g, color_.b, 1);
-    DrawTextAt(cr, font_, utf8, x, 2, 0, 0, nullptr, nullptr);
+    DrawTextAt(cr, font_, text().toStdString(), x, 2, 0, 0, nullptr, nullptr);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     layer.setDevicePixelRatio(dpr);
@@ -97,13 +95,15 @@ void TerminalField::paintEvent(QPaintEvent* event) {
       // Selected glyphs in the background colour on the selection, as Qt would draw them.
       QPainter mask(&layer);
       mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      double from = caret - font_.Width(before) + font_.Width(text().left(selectionStart()).toStdString());
+      double from = x + font_.Width(text().left(selectionStart()).toStdString());
       double to = from + font_.Width(selectedText().toStdString());
       mask.fillRect(QRectF(from, 0, to - from, height()), palette().color(QPalette::HighlightedText));
     }
     painter.drawImage(QPointF(0, 0), layer);
   }
-  if (hasFocus() && !hasSelectedText()) painter.fillRect(QRectF(caret, 2, 1.5, font_.LineHeight()), color);
+  if (hasFocus() && !hasSelectedText())
+    painter.fillRect(QRectF(caret, 2, 1.5, font_.LineHeight()),
+                     QColor::fromRgbF(color_.r, color_.g, color_.b));
 }
 
 OutputView::OutputView(EngineLink& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
