@@ -490,6 +490,10 @@ OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) 
   key(QString::fromUtf8("\u25B2"), tr("Edit the line above (Up)"), &TTYView::UpKey);
   key(QString::fromUtf8("\u25BC"), tr("Edit the line below (Down)"), &TTYView::DownKey);
   key(QString::fromUtf8("Clear \u25B6"), tr("Empty the input line"), &TTYView::RightKey);
+  // Side by side, the two bars' buttons stand on one line.
+  int barHeight = std::max(toolBar_->sizeHint().height(), keysBar_->sizeHint().height());
+  toolBar_->setMinimumHeight(barHeight);
+  keysBar_->setMinimumHeight(barHeight);
 
   notice_ = new QLabel(tr("Taking a Screenshot..."), view_);
   notice_->setObjectName(QStringLiteral("screenshotNotice"));
