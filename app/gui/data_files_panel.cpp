@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/gui/data_files.h"
+#include "app/gui/flow_layout.h"
 #include "app/gui/mail.h"
 #include "app/gui/save_as_panel.h"
 #include "dalib/da_error.h"
@@ -132,7 +133,7 @@ DataFilesPanel::DataFilesPanel(StorageHost& store, QWidget* parent) : QWidget(pa
   status_->setStyleSheet(QStringLiteral("color: #b00000"));
   status_->setWordWrap(true);
   status_->hide();
-  auto* buttons = new QHBoxLayout;
+  auto* buttons = new FlowLayout;  // wraps on a narrow window
   auto button = [&](const QString& text, const QString& tip, void (DataFilesPanel::*action)()) {
     auto* b = new QPushButton(text, this);
     b->setToolTip(tip);
@@ -157,7 +158,8 @@ DataFilesPanel::DataFilesPanel(StorageHost& store, QWidget* parent) : QWidget(pa
   busy_->setAlignment(Qt::AlignCenter);
   busy_->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white; font-size: 16pt;"));
   busy_->hide();
-  connect(list_, &QListWidget::currentRowChanged, this, &DataFilesPanel::EnableButtons);
+  // A tap makes the row current before it selects it: the buttons follow the selection.
+  connect(list_, &QListWidget::itemSelectionChanged, this, &DataFilesPanel::EnableButtons);
   connect(list_, &QListWidget::itemDoubleClicked, this, &DataFilesPanel::OnView);
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &DataFilesPanel::EnableButtons);
   Setup();

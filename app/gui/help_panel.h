@@ -1,6 +1,6 @@
 #pragma once
 // The help pages (HelpMain.html, Immediate.html, DataFiles.html among the resources) in a browser
-// window of their own.
+// window of their own, never larger than the screen.
 
 #include <QDialog>
 #include <QTextBrowser>
@@ -14,5 +14,8 @@ class HelpPanel : public QDialog {
   QTextBrowser& Browser() { return *browser_; }
 
  private:
+  static constexpr QSize kPreferredSize{720, 640};
+  void FitOnScreen();
+
   QTextBrowser* browser_;
 };

@@ -49,20 +49,32 @@ MainWindow::MainWindow() {
   peer_->onPickerWanted = [this] { QTimer::singleShot(0, this, &MainWindow::ShowPeerPicker); };
   engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"), std::move(peer));
   output_->ShowTiltPad(!engine_.HasTiltSensor());
+  output_->View().SetPadLean(0, 0);  // without a sensor the machine lies flat until leant
   driver_ = std::make_unique<EngineDriver>(engine_, [this] { return OutputVisible(); });
   connect(driver_.get(), &EngineDriver::RunStopped, this, [this] {
     ReleaseOrientationLock();
     output_->View().EnsurePrompt();
     code_->WriteProgramText();
+    UpdateToolbarButtons();
   });
-  output_->View().onEngineMayGo = [this] { driver_->Kick(); };
-  output_->View().onOrientationChanged = [this] { StopFacesOffPortrait(); };
+  output_->View().onEngineMayGo = [this] {
+    driver_->Kick();
+    UpdateToolbarButtons();
+  };
+  connect(driver_.get(), &EngineDriver::BurstDone, this, &MainWindow::UpdateToolbarButtons);
+  output_->View().onOrientationChanged = [this] {
+    output_->View().FeedTilt();  // a lean held follows the screen round
+    StopFacesOffPortrait();
+  };
   connect(driver_.get(), &EngineDriver::Fault, this, &MainWindow::ShowFault);
   output_->View().onFault = [this](const QString& message) { ShowFault(message); };
   // The editor always shows the program the console changed (NEW, LOAD, numbered lines).
   output_->View().onLineCommitted = [this] {
     if (!engine_.IsRunning()) code_->WriteProgramText();
   };
+  output_->onRun = [this] { OnRun(); };
+  output_->onShowCode = [this] { SelectTab(kCodeTab); };
+  output_->ShowFirstStartHint(!settings.found);
   output_->onBreak = [this] { OnBreak(); };
   output_->onSaveScreenshot = [this](const QImage& image) {
     // The program waits while the screenshot is named.
@@ -73,9 +85,14 @@ MainWindow::MainWindow() {
   connect(&output_->View().Field(), &TerminalField::escapePressed, this, &MainWindow::OnBreak);
   code_->onRun = [this] { OnRun(); };
   code_->onBreak = [this] { OnBreak(); };
+  for (QAction* action : code_->ToolBar().actions()) {
+    if (action->text() == tr("Run")) codeRun_ = action;
+    if (action->text() == tr("Break")) codeBreak_ = action;
+  }
 
   help_ = new HelpPanel(this);
   code_->onHelp = [this] { help_->Show(); };
+  output_->onHelp = [this] { help_->Show(QStringLiteral("Immediate.html")); };
 
   // The last program (slot 100), or sample 2 on the first start.
   code_->LoadCode(100, true);
@@ -128,6 +145,8 @@ void MainWindow::AddShortcuts() {
 
 void MainWindow::DelayedTerminalInit() {
   TTYView& terminal = output_->View().Terminal();
+  // Opened on another tab, the terminal still lays out at the width it will be shown at.
+  output_->LayOutHidden(tabs_->currentWidget()->geometry());
   terminal.Init();  // the banner
   if (restoreColors_) {
     terminal.SetBkColor(backColor_[0], backColor_[1], backColor_[2]);
@@ -136,6 +155,7 @@ void MainWindow::DelayedTerminalInit() {
   terminalReady_ = true;
   output_->View().EnsurePrompt();
   driver_->Kick();
+  UpdateToolbarButtons();
 }
 
 void MainWindow::SelectTab(int tab) {
@@ -162,15 +182,18 @@ void MainWindow::TabChanged(int tab) {
       output_->View().setFocus();
     driver_->Kick();  // a run goes on while its output is shown
   }
+  UpdateToolbarButtons();
 }
 
 void MainWindow::OnRun() {
   code_->ParseText();
   SaveCodeAndSettings();
   if (alert_) alert_->close();
+  output_->ShowFirstStartHint(false);  // found its way
   engine_.StartRun();
   SelectTab(kOutputTab);
   driver_->Kick();
+  UpdateToolbarButtons();
 }
 
 // A run that stopped by a break or an error holds no lock on the orientation any more, as one
@@ -185,6 +208,15 @@ void MainWindow::OnBreak() {
   engine_.BreakRun();
   ReleaseOrientationLock();
   if (!engine_.IsRunning()) output_->View().EnsurePrompt();
+  UpdateToolbarButtons();
+}
+
+void MainWindow::UpdateToolbarButtons() {
+  RunButtonsState state;
+  state.running = engine_.IsRunning();
+  state.breakable = state.running || engine_.IsPaused() || output_->View().Terminal().IsInputing();
+  output_->UpdateToolbarButtons(state);
+  ShowRunButtons(code_->ToolBar(), codeRun_, codeBreak_, state);
 }
 
 void MainWindow::SaveCodeAndSettings() {

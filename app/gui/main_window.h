@@ -46,6 +46,9 @@ class MainWindow : public QMainWindow, public Shell {
   void SelectTab(int tab);
   void OnRun();
   void OnBreak();
+  // Run and Break in both toolbars show whether a program runs and whether Break can stop
+  // anything; called whenever the engine may have changed.
+  void UpdateToolbarButtons();
   // The program to slot 100, the colours and the window's own keys to the settings file.
   void SaveCodeAndSettings() override;
 
@@ -78,6 +81,7 @@ class MainWindow : public QMainWindow, public Shell {
   QPointer<QMessageBox> alert_;
   WindowPeerLink* peer_ = nullptr;  // owned by engine_
   QPointer<QDialog> peerPicker_;
+  QPointer<QAction> codeRun_, codeBreak_;
   int currentTab_ = -1;
   bool terminalReady_ = false;
   bool restoreColors_ = false;

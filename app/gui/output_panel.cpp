@@ -12,9 +12,11 @@
 #include <QTouchEvent>
 #include <QVBoxLayout>
 #include <cmath>
+#include <string>
 
 #include "app/gui/device_screen.h"
 #include "app/gui/engine_link.h"
+#include "app/gui/flow_layout.h"
 #include "dalib/da_file.h"
 #include "terminal/device.h"
 #include "terminal/fonts.h"
@@ -45,9 +47,63 @@ void TerminalField::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
       emit escapePressed();
       return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Committed here, and no further: the line may have started a listing whose page waits
+      // for the next key, which this one is not.
+      QLineEdit::keyPressEvent(event);
+      event->accept();
+      return;
     default:
       QLineEdit::keyPressEvent(event);
   }
+}
+
+void TerminalField::SetLook(float fontSize, Rgba color) {
+  const FontFamily* family = FindFontFamily("American Typewriter");
+  if (!font_.IsSet() || font_.Size() != fontSize) font_.Set(*family, family->faces[0], fontSize);
+  color_ = color;
+  update();
+}
+
+void TerminalField::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);  // the selection; Qt's own glyphs and caret are transparent
+  if (!font_.IsSet()) return;
+  // The text starts where Qt starts it (scrolled with it), its top where the terminal puts its
+  // lines (the field stands 2 points above the line); the caret goes after the glyph it follows.
+  QString before = text().left(cursorPosition());
+  double x = cursorRect().x() + 5 - QFontMetricsF(font()).horizontalAdvance(before);
+  double caret = std::min(x + font_.Width(before.toStdString()), width() - 2.0);
+  QPainter painter(this);
+  if (!text().isEmpty()) {
+    qreal dpr = devicePixelRatioF();
+    QImage layer(
+        QSize(std::max(1, int(std::ceil(width() * dpr))), std::max(1, int(std::ceil(height() * dpr)))),
+        QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(layer.bits(), CAIRO_FORMAT_ARGB32, layer.width(), layer.height(),
+                                            static_cast<int>(layer.bytesPerLine()));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, dpr, dpr);
+    cairo_set_source_rgba(cr, color_.r, color_.g, color_.b, 1);
+    DrawTextAt(cr, font_, text().toStdString(), x, 2, 0, 0, nullptr, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    layer.setDevicePixelRatio(dpr);
+    if (hasSelectedText()) {
+      // Selected glyphs in the background colour on the selection, as Qt would draw them.
+      QPainter mask(&layer);
+      mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      double from = x + font_.Width(text().left(selectionStart()).toStdString());
+      double to = from + font_.Width(selectedText().toStdString());
+      mask.fillRect(QRectF(from, 0, to - from, height()), palette().color(QPalette::HighlightedText));
+    }
+    painter.drawImage(QPointF(0, 0), layer);
+  }
+  if (hasFocus() && !hasSelectedText())
+    painter.fillRect(QRectF(caret, 2, 1.5, font_.LineHeight()),
+                     QColor::fromRgbF(color_.r, color_.g, color_.b));
 }
 
 OutputView::OutputView(EngineLink& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
@@ -154,6 +210,10 @@ void OutputView::paintEvent(QPaintEvent* event) {
 }
 
 void OutputView::resizeEvent(QResizeEvent*) {
+  FitTerminal();
+}
+
+void OutputView::FitTerminal() {
   // The window's shape is the screen's orientation: taller than wide is portrait.
   UpdateDeviceOrientation(*this);
   view_->DidChangeOrientation(static_cast<float>(width()), static_cast<float>(height()));
@@ -183,11 +243,15 @@ void OutputView::ScheduleRepaint(const DaRect& r) {
 void OutputView::StyleField() {
   const FontFamily* family = FindFontFamily("American Typewriter");
   QFont font(QString::fromUtf8(family ? family->standIn : "monospace"));
-  font.setPixelSize(Device().isTablet ? 16 : 14);  // the terminal's own size
+  int size = Device().isTablet ? 16 : 14;  // the terminal's own size
+  font.setPixelSize(size);
+  // Qt measures with it (caret, selection) unhinted, as the terminal measures.
+  font.setHintingPreference(QFont::PreferNoHinting);
   field_->setFont(font);
+  field_->SetLook(static_cast<float>(size), view_->TextColor());
   QPalette palette = field_->palette();
   palette.setColor(QPalette::Base, Qt::transparent);  // the graphics show through
-  palette.setColor(QPalette::Text, ToColor(view_->TextColor()));
+  palette.setColor(QPalette::Text, Qt::transparent);  // the field draws its text itself
   palette.setColor(QPalette::Highlight, ToColor(view_->TextColor()));
   palette.setColor(QPalette::HighlightedText, ToColor(view_->BackColor()));
   field_->setPalette(palette);
@@ -250,7 +314,7 @@ void OutputView::SetPadLean(float x, float y) {
 }
 
 void OutputView::FeedTilt() {
-  TiltReading tilt = TiltFor(padX_ + arrows_.X(), padY_ + arrows_.Y());
+  TiltReading tilt = DeviceTiltFor(padX_ + arrows_.X(), padY_ + arrows_.Y(), Device().orientation);
   engine_.SetTilt(tilt.x, tilt.y, tilt.z);
 }
 
@@ -281,7 +345,7 @@ void OutputView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // Typing belongs to the open field, wherever the focus was left. The field passes some keys
-  // up to its parent (Return, always): one that comes back, or that finds the focus refused (an
+  // up to its parent (Tab, keys it has no use for): one that comes back, or that finds the focus refused (an
   // inactive window), has been there already.
   if (field_->isVisible() && !field_->hasFocus() && !forwardingKey_) {
     field_->setFocus();
@@ -351,35 +415,88 @@ bool OutputView::event(QEvent* event) {
 
 // ---- The panel ----
 
+void ShowRunButtons(QToolBar& toolBar, QAction* run, QAction* stop, RunButtonsState state) {
+  if (run) {
+    // As wide as its busy text from the start: the bar does not shift when a run starts.
+    if (QWidget* button = toolBar.widgetForAction(run))
+      button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QObject::tr("Running...")) + 16);
+    run->setCheckable(true);
+    run->setChecked(state.running);
+    run->setText(state.running ? QObject::tr("Running...") : QObject::tr("Run"));
+  }
+  if (stop) {
+    stop->setEnabled(state.breakable);
+    if (QWidget* button = toolBar.widgetForAction(stop))
+      button->setStyleSheet(state.running
+                                ? QStringLiteral("QToolButton { background: rgb(163, 0, 0); color: white; "
+                                                 "border-radius: 3px; }")
+                                : QString());
+  }
+}
+
 OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // Two bars that stand side by side, or one above the other on a phone-narrow window: the keys
+  // that edit the input line stay at hand there instead of in an overflow menu.
   toolBar_ = new QToolBar(this);
+  keysBar_ = new QToolBar(this);
   view_ = new OutputView(engine, this);
-  layout->addWidget(toolBar_);
+  auto* bars = new FlowLayout;
+  bars->setSpacing(0);
+  bars->addWidget(toolBar_);
+  bars->addWidget(keysBar_);
+  layout->addLayout(bars);
+  hint_ =
+      new QLabel(tr("New here? Your first program is in the <a href=\"code\">Code</a> tab: tap <b>Run</b> to "
+                    "start it, or type a command below and press Return."),
+                 this);
+  hint_->setObjectName(QStringLiteral("firstStartHint"));
+  hint_->setWordWrap(true);
+  hint_->setContentsMargins(8, 4, 8, 4);
+  hint_->setStyleSheet(QStringLiteral("QLabel { background: #fff6c8; color: #202020; }"));
+  hint_->hide();
+  connect(hint_, &QLabel::linkActivated, this, [this] {
+    if (onShowCode) onShowCode();
+  });
+  layout->addWidget(hint_);
   layout->addWidget(view_, 1);
 
-  QAction* breakAction = toolBar_->addAction(tr("Break"), this, [this] {
+  runAction_ = toolBar_->addAction(tr("Run"), this, [this] {
+    if (onRun) onRun();
+  });
+  runAction_->setToolTip(tr("Run the program in the Code tab (Ctrl+R)"));
+  breakAction_ = toolBar_->addAction(tr("Break"), this, [this] {
     if (onBreak) onBreak();
   });
-  breakAction->setToolTip(tr("Stop the running program (Ctrl+. or Esc)"));
-  toolBar_->addAction(tr("Screenshot"), this, &OutputPanel::TakeScreenshot)
-      ->setToolTip(tr("Copy the screen to the clipboard and save it as a picture"));
+  breakAction_->setToolTip(tr("Stop the running program (Ctrl+. or Esc)"));
+  // One place for the screenshot while a program runs, for the help page of the console else.
+  screenshotAction_ = toolBar_->addAction(tr("Screenshot"), this, &OutputPanel::TakeScreenshot);
+  screenshotAction_->setToolTip(tr("Copy the screen to the clipboard and save it as a picture"));
+  helpAction_ = toolBar_->addAction(tr("Help"), this, [this] {
+    if (onHelp) onHelp();
+  });
+  helpAction_->setToolTip(tr("Typing commands in the Output tab (F1 for the whole reference)"));
+  screenshotAction_->setVisible(false);
   toolBar_->addSeparator();
   tiltPad_ = new TiltPad(toolBar_);
   tiltPad_->onLean = [this](float x, float y) { view_->SetPadLean(x, y); };
   tiltAction_ = toolBar_->addWidget(tiltPad_);
-  toolBar_->addSeparator();
   auto key = [this](const QString& label, const QString& tip, void (TTYView::*action)()) {
-    toolBar_->addAction(label, this, [this, action] { view_->FieldKey(action); })->setToolTip(tip);
+    keysBar_->addAction(label, this, [this, action] { view_->FieldKey(action); })->setToolTip(tip);
   };
   key(QString::fromUtf8("\u25C0 Copy"), tr("Copy the input line to the clipboard"), &TTYView::LeftKey);
   key(QString::fromUtf8("\u25B2"), tr("Edit the line above (Up)"), &TTYView::UpKey);
   key(QString::fromUtf8("\u25BC"), tr("Edit the line below (Down)"), &TTYView::DownKey);
   key(QString::fromUtf8("Clear \u25B6"), tr("Empty the input line"), &TTYView::RightKey);
+  // Side by side, the two bars' buttons stand on one line.
+  int barHeight = std::max(toolBar_->sizeHint().height(), keysBar_->sizeHint().height());
+  toolBar_->setMinimumHeight(barHeight);
+  keysBar_->setMinimumHeight(barHeight);
 
   notice_ = new QLabel(tr("Taking a Screenshot..."), view_);
+  notice_->setObjectName(QStringLiteral("screenshotNotice"));
   notice_->setStyleSheet(
       "QLabel { background: rgba(40,40,40,220); color: white; padding: 12px; border-radius: 6px; }");
   notice_->adjustSize();
@@ -388,6 +505,26 @@ OutputPanel::OutputPanel(EngineLink& engine, QWidget* parent) : QWidget(parent) 
     // Offered once the paint that took it has finished.
     QTimer::singleShot(0, this, [this, image] { OfferScreenshot(image); });
   };
+}
+
+void OutputPanel::LayOutHidden(const QRect& geometry) {
+  if (isVisible()) return;
+  setGeometry(geometry);
+  layout()->activate();
+  view_->FitTerminal();
+}
+
+void OutputPanel::UpdateToolbarButtons(RunButtonsState state) {
+  ShowRunButtons(*toolBar_, runAction_, breakAction_, state);
+  screenshotAction_->setVisible(state.running);
+  helpAction_->setVisible(!state.running);
+}
+
+void OutputPanel::ShowFirstStartHint(bool show) {
+  if (hint_->isVisibleTo(this) == show) return;
+  hint_->setVisible(show);
+  // The view takes its new size now, before a run that starts next measures the screen.
+  if (isVisible()) layout()->activate();
 }
 
 void OutputPanel::ShowTiltPad(bool show) {

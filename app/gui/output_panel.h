@@ -1,6 +1,6 @@
 #pragma once
-// The Output tab: the terminal view shown on screen, its input field, touches and the toolbar
-// (Break, Screenshot and the four line-editing keys).
+// The Output tab: the terminal view shown on screen, its input field, touches and the toolbars
+// (Run, Break, Screenshot, the tilt pad; the four line-editing keys).
 
 #include <QImage>
 #include <QLabel>
@@ -21,10 +21,15 @@ typedef struct _cairo_surface cairo_surface_t;
 
 // The one-line field typed into over the terminal: Return commits, Up and Down move the line being
 // edited, Escape breaks.
+// Its text is drawn as the terminal draws its lines (the same font engine, weight and place), so a
+// line looks the same while it is typed and once it is committed; Qt draws the caret and the
+// selection over it.
 class TerminalField : public QLineEdit {
   Q_OBJECT
  public:
   using QLineEdit::QLineEdit;
+  // The terminal's font (size in points) and text colour.
+  void SetLook(float fontSize, Rgba color);
  signals:
   void upPressed();
   void downPressed();
@@ -32,6 +37,11 @@ class TerminalField : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TextFont font_;
+  Rgba color_{0, 1, 0, 1};
 };
 
 // Paints the view's composed screen: the frame buffer is a QImage whose pixels cairo draws into,
@@ -42,6 +52,8 @@ class OutputView : public QWidget, public ViewHost {
   // The tilt the window feeds when the machine has no accelerometer: the pad's lean plus the
   // arrow keys held while a program runs.
   void SetPadLean(float x, float y);
+  // Feeds the lean again in the device's axes (after the orientation changed).
+  void FeedTilt();
   const ArrowTilt& Arrows() const { return arrows_; }
 
   OutputView(EngineLink& engine, QWidget* parent);
@@ -67,6 +79,9 @@ class OutputView : public QWidget, public ViewHost {
   const QImage& Frame() const { return frame_; }
   // Composes what is pending without waiting for a paint event.
   void ComposeNow();
+  // Lays the terminal out for the view's present size (done on every resize; a hidden view gets
+  // its resize only when shown).
+  void FitTerminal();
   // Opens a fresh field at the end of the text when nothing runs and none is open.
   void EnsurePrompt();
   void CommitField();
@@ -107,12 +122,20 @@ class OutputView : public QWidget, public ViewHost {
   QRegion dirty_;
   bool mouseDown_ = false;
   int fieldsOpened_ = 0;
-  void FeedTilt();
   ArrowTilt arrows_;
   float padX_ = 0, padY_ = 0;
   bool forwardingKey_ = false;  // a key on its way to the field (it may come back up ignored)
   long framesPainted_ = 0;
 };
+
+// How a toolbar's Run and Break show the run: Run reads "Running..." (pressed) while a program
+// runs; Break is enabled while it can stop something (a run, a pause, an open input line) and
+// tinted red while a program runs.
+struct RunButtonsState {
+  bool running = false;
+  bool breakable = false;
+};
+void ShowRunButtons(QToolBar& toolBar, QAction* run, QAction* stop, RunButtonsState state);
 
 class OutputPanel : public QWidget {
   Q_OBJECT
@@ -120,11 +143,29 @@ class OutputPanel : public QWidget {
   OutputPanel(EngineLink& engine, QWidget* parent = nullptr);
   OutputView& View() { return *view_; }
   QToolBar& ToolBar() { return *toolBar_; }
+  // The four keys that edit the input line (Left, Up, Down, Right).
+  QToolBar& KeysBar() { return *keysBar_; }
+  // Lays the panel out at the size it is given even while another tab hides it, so that what
+  // the terminal prints meanwhile wraps at the width it will be shown at.
+  void LayOutHidden(const QRect& geometry);
+  QAction& RunAction() { return *runAction_; }
+  QAction& BreakAction() { return *breakAction_; }
+  // Run and Break as ShowRunButtons; the Screenshot button while a program runs, Help else.
+  void UpdateToolbarButtons(RunButtonsState state);
+  QAction& ScreenshotAction() { return *screenshotAction_; }
+  QAction& HelpAction() { return *helpAction_; }
   // The tilt pad, shown only on a machine without an accelerometer.
   TiltPad& Tilt() { return *tiltPad_; }
   void ShowTiltPad(bool show);
-  // The Break button's action (set by the window, which owns the run).
-  std::function<void()> onBreak;
+  // A first start's pointer to the program and Run, until a program runs.
+  void ShowFirstStartHint(bool show);
+  QLabel& FirstStartHint() { return *hint_; }
+  // The hint's link to the Code tab.
+  std::function<void()> onShowCode;
+  // The Run and Break buttons' actions (set by the window, which owns the run).
+  std::function<void()> onRun, onBreak;
+  // The Help button's action: the console's help page.
+  std::function<void()> onHelp;
   // A screenshot is on the clipboard: offer to save it as a data file.
   std::function<void(const QImage&)> onSaveScreenshot;
 
@@ -134,7 +175,13 @@ class OutputPanel : public QWidget {
 
   OutputView* view_;
   QToolBar* toolBar_;
+  QToolBar* keysBar_;
   TiltPad* tiltPad_;
   QAction* tiltAction_ = nullptr;
+  QAction* runAction_;
+  QAction* breakAction_;
+  QAction* screenshotAction_;
+  QAction* helpAction_;
   QLabel* notice_;
+  QLabel* hint_;
 };

@@ -11,6 +11,19 @@ TiltReading TiltFor(float x, float y) {
   return {x, y, -std::sqrt(std::max(0.0f, 1 - x * x - y * y))};
 }
 
+TiltReading DeviceTiltFor(float x, float y, int orientation) {
+  switch (orientation) {
+    case 2:  // upside down
+      return TiltFor(-x, -y);
+    case 3:  // landscape, the top of the device to the left
+      return TiltFor(y, -x);
+    case 4:  // landscape, the top of the device to the right
+      return TiltFor(-y, x);
+    default:
+      return TiltFor(x, y);
+  }
+}
+
 bool ArrowTilt::Press(int key, bool isDown) {
   switch (key) {
     case Qt::Key_Left:

@@ -4,6 +4,7 @@
 // reading in g, the machine lying flat when nothing is held.
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 // The reading for a lean of (x, y) in g, each -1..1: gravity's remainder goes to z, face up.
@@ -11,6 +12,10 @@ struct TiltReading {
   float x = 0, y = 0, z = -1;
 };
 TiltReading TiltFor(float x, float y);
+// The same lean of the screen as the user sees it (x right, y up), in the device's own axes for
+// the interface orientation (1 to 4): AccelX and AccelY turn the reading back by the orientation,
+// so the arrows and the pad roll a marble the same way on the screen however the window stands.
+TiltReading DeviceTiltFor(float x, float y, int orientation);
 
 // The lean the arrow keys held give: kArrowTilt g along each axis whose key is down.
 constexpr float kArrowTilt = 0.5f;

@@ -404,7 +404,7 @@ class WindowTest : public QObject, private WindowFixture {
     for (QAction* action : W().Output().ToolBar().actions()) {
       if (action->text() == "Screenshot") action->trigger();
     }
-    auto* notice = W().Output().findChild<QLabel*>();
+    auto* notice = W().Output().findChild<QLabel*>("screenshotNotice");
     QVERIFY(notice && notice->text() == "Taking a Screenshot...");
     QVERIFY(QTest::qWaitFor([] { return !QGuiApplication::clipboard()->image().isNull(); }, 2000));
     QImage shot = QGuiApplication::clipboard()->image();
