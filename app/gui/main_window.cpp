@@ -130,7 +130,13 @@ void MainWindow::AddShortcuts() {
   };
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { OnRun(); });
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), [this] { OnBreak(); });
-  shortcut(QKeySequence(Qt::Key_Escape), [this] { OnBreak(); });
+  // Escape in the Find box goes back to the program; everywhere else it breaks a run.
+  shortcut(QKeySequence(Qt::Key_Escape), [this] {
+    if (code_->SearchField().hasFocus())
+      code_->Editor().setFocus();
+    else
+      OnBreak();
+  });
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
     SelectTab(kCodeTab);
     code_->SearchField().setFocus();

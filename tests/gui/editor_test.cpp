@@ -209,6 +209,11 @@ class EditorTest : public QObject, private WindowFixture {
     QTest::keyClick(&Editor(), Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(Editor().textCursor().blockNumber(), 1);
     QCOMPARE(Editor().toPlainText(), before);
+    // Escape in the field goes back to the program, the match still selected.
+    find.setFocus();
+    QTest::keyClick(&find, Qt::Key_Escape);
+    QVERIFY(Editor().hasFocus());
+    QCOMPARE(Editor().textCursor().selectedText(), QString("NEXT"));
   }
 
   void returnOnTheClearAlertCancels() {

@@ -50,7 +50,7 @@ class OutputTest : public QObject, private WindowFixture {
   // A window reopened on the Code tab prints its banner at the width the Output tab will have,
   // not the hidden page's. First in the suite: the banner is printed once per process.
   void bannerLaysOutAtTheRealWidth() {
-    SaveWindowSettings(700, 500, MainWindow::kCodeTab);
+    SaveWindowSettings(700, 500, MainWindow::kCodeTab, 0);
     Open();
     QCOMPARE(W().Tabs().currentIndex(), int(MainWindow::kCodeTab));
     QCOMPARE(QString(Terminal().Line(1)), QString("A BASIC for the desktop and touch screens."));
