@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dalib/da_error.h"
 
@@ -52,6 +56,7 @@ class DaFileTest : public ::testing::Test {
     }
     return 0;
   }
+  void CheckNamesStayInside();
   fs::path root, docs, res;
 };
 
@@ -199,14 +204,14 @@ TEST_F(DaFileTest, FullDiskLeavesThePreviousFile) {
 }
 
 // Names that lead outside the documents directory are refused: reads find nothing, writes raise.
-TEST_F(DaFileTest, NamesStayInsideTheDocumentsDirectory) {
+void DaFileTest::CheckNamesStayInside() {
   WriteAll(root / "outside.txt", "secret");
   fs::create_directories(root / "elsewhere");
   fs::create_symlink(root / "elsewhere", docs / "out");
   fs::create_symlink(root / "outside.txt", docs / "leak");
   fs::create_symlink(root / "gone", docs / "dangling");
   fs::create_directories(docs / "sub");
-  fs::create_symlink(docs / "sub", docs / "in");
+  fs::create_symlink("sub", docs / "in");
   std::string absolute = (root / "outside.txt").string();
   std::string full = "///" + absolute;
   for (const char* name : {absolute.c_str(), full.c_str(), "../outside.txt", "sub/../../outside.txt", "leak",
@@ -226,12 +231,88 @@ TEST_F(DaFileTest, NamesStayInsideTheDocumentsDirectory) {
   EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
   std::ifstream outside(root / "outside.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "secret");
-  // A link that stays inside is followed.
-  DaFileSave("in/x", "1", 1);
-  EXPECT_EQ(Load("sub/x"), "1");
+  // A link that stays inside is followed where the kernel resolves beneath a folder; a walk
+  // follows none.
+  if (DaFileResolvesBeneath()) {
+    DaFileSave("in/x", "1", 1);
+    EXPECT_EQ(Load("sub/x"), "1");
+  } else {
+    EXPECT_EQ(ErrorCode([] { DaFileSave("in/x", "1", 1); }), 13);
+  }
   // Resources are confined as well.
   WriteAll(root / "res-secret", "r");
   EXPECT_FALSE(DaFileFind("../res-secret").has_value());
+}
+
+TEST_F(DaFileTest, NamesStayInsideTheDocumentsDirectory) {
+  CheckNamesStayInside();
+}
+
+// An older kernel walks the name one component at a time and follows no link.
+TEST_F(DaFileTest, NamesStayInsideWhenWalkingComponentByComponent) {
+  DaFileResolveByWalking(true);
+  CheckNamesStayInside();
+  DaFileResolveByWalking(false);
+}
+
+// Another process flips a folder link between a folder inside and one outside while files are
+// appended, read, replaced, saved and copied through it: nothing outside is ever written,
+// created or read. Each resolution is raced for a bounded time.
+TEST_F(DaFileTest, SwappedFolderLinkNeverLeadsOutside) {
+  fs::path outside = root / "outside";
+  fs::create_directories(outside);
+  fs::create_directories(docs / "inner");
+  WriteAll(outside / "t.txt", "SECRET\n");
+  WriteAll(docs / "inner" / "t.txt", "inside\n");
+  fs::create_symlink("inner", docs / "sw");
+  for (bool walk : {false, true}) {
+    SCOPED_TRACE(walk ? "walk" : "beneath");
+    DaFileResolveByWalking(walk);
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+      fs::path link = docs / "sw", swap = docs / "sw.new";
+      for (bool out = true; !stop; out = !out) {
+        std::error_code ignored;
+        fs::remove(swap, ignored);
+        fs::create_symlink(out ? outside : fs::path("inner"), swap, ignored);
+        fs::rename(swap, link, ignored);
+      }
+    });
+    int secrets = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < deadline) {
+      ErrorCode([] {
+        int fd = DaFileOpenWrite("sw/t.txt", true);
+        DaFileWrite(fd, "line\n", 5);
+        DaFileClose(fd);
+      });
+      ErrorCode([&] {
+        std::string text = Load("sw/t.txt");
+        secrets += text.find("SECRET") != std::string::npos;
+      });
+      ErrorCode([] {
+        int fd = DaFileOpenWrite("sw/new.txt", false);
+        DaFileWrite(fd, "x", 1);
+        DaFileClose(fd);
+      });
+      ErrorCode([] { DaFileSave("sw/saved.txt", "y", 1); });
+      DaFileCopy("sw/t.txt", "sw/copy.txt");
+      DaFileCopy("inner/t.txt", "sw/copy2.txt");
+      DaFileExists("sw/t.txt");
+    }
+    stop = true;
+    flipper.join();
+    DaFileResolveByWalking(false);
+    EXPECT_EQ(secrets, 0);
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(outside))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"t.txt"});
+    std::ifstream file(outside / "t.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "SECRET\n");
+    fs::remove(docs / "sw");
+    fs::create_symlink("inner", docs / "sw");
+  }
 }
 
 // OUTPUT writes a temporary renamed over the file when it is closed: until then, and for good
