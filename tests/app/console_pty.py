@@ -158,6 +158,27 @@ with tempfile.TemporaryDirectory() as docs:
           console.seen)
     os.close(console.fd)
 
+    # A history file that is a link out of the documents directory is neither read nor written,
+    # and the outside file keeps its mode.
+    handle, outside = tempfile.mkstemp(prefix="brindle-outside-")
+    os.close(handle)
+    with open(outside, "wb") as f:
+        f.write(b"PRINT 600+66\n")
+    os.chmod(outside, 0o640)
+    os.rename(history, history + ".kept")
+    os.symlink(outside, history)
+    console = Console(docs)
+    console.until(b"OK\r\n", "the banner with a linked history")
+    console.type(UP + b"\rPRINT 5\r\x04")
+    console.finish("a session with a linked history")
+    check(b"666" not in console.seen, "a linked history is not recalled", console.seen)
+    check(open(outside, "rb").read() == b"PRINT 600+66\n" and os.stat(outside).st_mode & 0o777 == 0o640,
+          "a linked history is not written", open(outside, "rb").read())
+    os.close(console.fd)
+    os.remove(history)
+    os.remove(outside)
+    os.rename(history + ".kept", history)
+
     # `run` edits an INPUT reply the same way: shown once, on the prompt's line.
     with open(program, "w") as f:
         f.write('INPUT "Age"; A\nPRINT A + 1\n')
