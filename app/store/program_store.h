@@ -24,7 +24,8 @@ bool LoadIndex(DaIniFile& index, const char* file);
 int32_t FindProgramEntry(const DaIniFile& index, char drive, const char* name);
 // The program list in the stored text format: command texts joined by line feeds, then a zero.
 std::string ProgramText(const Interpreter& interp);
-// Voids index entries whose file is gone, once (SAVES/version 1 marks it done).
+// At start: voids index entries whose file is gone, once (SAVES/version 1 marks it done); then
+// lists the drive-prefixed files no entry names (oldest first), as a damaged index does when read.
 void ConvertLegacyFiles();
 // Slot titles for the load and save panels: 99 user slots, or the samples. A slot without an
 // entry has has == false.

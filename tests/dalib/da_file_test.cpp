@@ -355,9 +355,13 @@ TEST_F(DaFileTest, FullDiskKeepsOutputAndAppendFilesAsTheyWere) {
       failures += ErrorCode([&] { DaFileWrite(out, record.data(), 700); }) != 0;
       failures += ErrorCode([&] { DaFileWrite(log, record.data(), 700); }) != 0;
     }
+    // The failed write's temporary is gone at once, before the file is closed.
+    int temporaries = 0;
+    for (auto& entry : fs::directory_iterator(docs))
+      temporaries += entry.path().filename().string().rfind(".~brindle", 0) == 0;
     int closing = ErrorCode([&] { DaFileFinish(out); });
     DaFileClose(log);
-    _exit(failures > 0 && closing == 5 ? 0 : 1);
+    _exit(failures > 0 && closing == 5 && temporaries == 0 ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -374,11 +378,14 @@ TEST_F(DaFileTest, FullDiskKeepsOutputAndAppendFilesAsTheyWere) {
 // start removes (a running process's temporaries are kept).
 TEST_F(DaFileTest, KilledWriteKeepsTheOldFileAndItsTemporaryIsRemovedLater) {
   DaFileSave("data", "old", 3);
+  fs::create_directories(docs / "sub" / "deeper");
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     int fd = DaFileOpenWrite("data", false);
     DaFileWrite(fd, "half", 4);
+    int inner = DaFileOpenWrite("sub/deeper/data", false);
+    DaFileWrite(inner, "half", 4);
     raise(SIGKILL);
   }
   int status = 0;
@@ -392,6 +399,7 @@ TEST_F(DaFileTest, KilledWriteKeepsTheOldFileAndItsTemporaryIsRemovedLater) {
   EXPECT_EQ(temporaries, 2);
   DaFileSetDocumentsDir(docs.c_str());
   EXPECT_FALSE(fs::exists(docs / (".~brindle" + std::to_string(child) + ".1")));
+  EXPECT_TRUE(fs::is_empty(docs / "sub" / "deeper"));  // the clean-up looks in sub-folders too
   EXPECT_TRUE(fs::exists(docs / mine));
   EXPECT_EQ(Load("data"), "old");
 }
