@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kMaxIndexName = 128;  // names are read with at most 127 characters
+constexpr size_t kMaxIndexName = kMaxStoredName + 1;  // with its terminating zero
 constexpr const char* kBackupName = "code_saves_3.ini.damaged";
 
 struct IndexEntry {
@@ -384,6 +384,29 @@ std::vector<SlotTitle> SlotTitles(bool user) {
         titles[static_cast<size_t>(k - 1)] = {true, title};
   }
   return titles;
+}
+
+bool IsProgramFileName(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot != std::string::npos && strcasecmp(name.c_str() + dot, ".bas") == 0;
+}
+
+std::vector<std::string> DataFileNames() {
+  DaIniFile index;
+  ReadUserIndex(index);
+  std::vector<std::string> names;
+  for (IndexEntry& entry : Entries(index)) {
+    if (entry.drive != 'A' || entry.fileName.empty() || IsProgramFileName(entry.fileName)) continue;
+    if (!DaFileExists(ProgramFilePath('A', entry.fileName.c_str()).c_str())) continue;
+    names.push_back(std::move(entry.fileName));
+  }
+  return names;
+}
+
+bool HasStoredPrograms() {
+  DaIniFile index;
+  ReadUserIndex(index);
+  return NumSaves(index) > 1;
 }
 
 void LoadStartProgram(Interpreter& interp, StorageHost& store) {

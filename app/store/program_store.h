@@ -35,6 +35,17 @@ struct SlotTitle {
 };
 std::vector<SlotTitle> SlotTitles(bool user);
 
+// Names of stored programs and data files are at most this long (the language cuts them there).
+constexpr size_t kMaxStoredName = 127;
+// A program's name: its extension (from the last '.') is ".bas" in any case.
+bool IsProgramFileName(const std::string& name);
+// The data files of the Data Files tab in index order: entries on drive A whose name is not a
+// program's and whose file exists (one that is gone could be neither viewed nor mailed).
+std::vector<std::string> DataFileNames();
+// Whether the index lists any program beyond the automatic save (the load panel then opens on
+// the user's slots rather than the samples).
+bool HasStoredPrograms();
+
 // The program shown at start: the one saved automatically in slot 100, or sample 2 when there
 // is none.
 void LoadStartProgram(Interpreter& interp, StorageHost& store);

@@ -300,6 +300,24 @@ TEST_F(StoreTest, UnlistedStoredFilesAreListedAgain) {
   EXPECT_EQ(store.ProgramNames('B'), std::vector<std::string>{"data"});
 }
 
+// The Data Files tab lists every data file a program can create on drive A, whatever the length
+// of its name, and nothing else.
+TEST_F(StoreTest, DataFileNamesListEveryDataFileOfDriveA) {
+  std::string longest(kMaxStoredName, 'n');
+  std::string hundred = std::string(96, 'h') + ".txt";
+  for (const std::string& name :
+       {hundred, longest, std::string("B:other"), std::string("gone"), std::string("notes")}) {
+    Type(("OPEN \"" + name + "\" FOR OUTPUT AS #1").c_str());
+    Type("CLOSE #1");
+  }
+  ASSERT_EQ(view.printed.find("ERROR"), std::string::npos) << view.printed;
+  Program("PRINT 1");
+  ASSERT_TRUE(store.SaveProgram(interp, 'A', "prog.BAS", ""));
+  fs::remove(docs / "*^&Agone");
+  EXPECT_EQ(DataFileNames(), (std::vector<std::string>{hundred, longest, "notes"}));
+  EXPECT_TRUE(HasStoredPrograms());
+}
+
 // COPY onto an existing program and RENAME keep both programs when the file cannot be written.
 TEST_F(StoreTest, FailedCopyOrRenameKeepsBothPrograms) {
   Program("PRINT 1");
