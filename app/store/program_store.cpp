@@ -217,6 +217,12 @@ bool ProgramStore::SaveProgram(Interpreter& interp, char drive, const char* name
   }
 }
 
+void ProgramStore::ParseEditorText(Interpreter& interp) {
+  // The program as the editor writes it, parsed again (as saving from the editor does): the
+  // stored text is exactly what loading gives back, final empty command included.
+  if (!IsRunning(interp)) SetProgramText(interp, GetProgramText(interp));
+}
+
 void ProgramStore::AddProgramEntry(char drive, const char* name, const char* title) {
   ProgramIndex index = LoadProgramIndex();
   if (int32_t n = FindProgramEntry(index.ini, drive, name)) {
@@ -323,10 +329,13 @@ bool ProgramStore::CopyProgram(char drive1, const char* name1, char drive2, cons
   if (SameProgram(drive1, name1, drive2, name2)) return true;
   // The copy goes to a temporary renamed over the target: a failure (a full disk) reports the
   // error and leaves the target and the index as they were.
-  std::string target = ProgramFilePath(drive2, StoredName(index.ini, drive2, name2).c_str());
-  if (!DaFileCopy(from.c_str(), target.c_str())) throw DaError(5);
-  if (FindProgramEntry(index.ini, drive2, name2) && !index.damaged) return true;
-  if (!FindProgramEntry(index.ini, drive2, name2)) AppendEntry(index.ini, drive2, name2, "");
+  std::string stored = StoredName(index.ini, drive2, name2);
+  if (!DaFileCopy(from.c_str(), ProgramFilePath(drive2, stored.c_str()).c_str())) throw DaError(5);
+  // As if the program of that name had been deleted first: its entry leaves its place and the
+  // copy is listed last. It keeps the stored file name, which the copy has just replaced.
+  if (int32_t old = FindProgramEntry(index.ini, drive2, name2))
+    index.ini.SetString(Section(old).c_str(), "fileName", "");
+  AppendEntry(index.ini, drive2, stored.c_str(), "");
   SaveProgramIndex(index);
   return true;
 }

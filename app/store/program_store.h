@@ -53,6 +53,8 @@ void LoadStartProgram(Interpreter& interp, StorageHost& store);
 class ProgramStore : public StorageHost {
  public:
   bool SaveProgram(Interpreter&, char drive, const char* name, const char* title) override;
+  // Without an editor the program list is its text: it is written out and parsed again.
+  void ParseEditorText(Interpreter&) override;
   bool LoadProgram(Interpreter&, char drive, const char* name, bool userIndex) override;
   void AddProgramEntry(char drive, const char* name, const char* title) override;
   bool RemoveProgramEntry(const char* name, char drive) override;

@@ -345,7 +345,7 @@ TEST_F(StoreTest, FailedCopyOrRenameKeepsBothPrograms) {
   Type("RENAME \"a\", \"c\"");
   EXPECT_EQ(ReadFile(docs / "*^&Aa.bas"), a);
   EXPECT_EQ(ReadFile(docs / kProgramIndex), index);
-  // A successful COPY onto b keeps b's entry.
+  // A successful COPY onto b lists b anew, last.
   Type("COPY \"a\", \"b\"");
   EXPECT_EQ(ReadFile(docs / "*^&Ab.bas"), a);
   EXPECT_EQ(store.ProgramNames('A'), (std::vector<std::string>{"a.bas", "b.bas"}));
