@@ -547,15 +547,6 @@ bool DaFileExists(const char* name) {
   return IsFileIn(DaFileDocumentsDir(), name);
 }
 
-std::optional<std::string> DaFileFind(const char* name) {
-  if (IsFileIn(DaFileDocumentsDir(), name)) return DaFileDocumentsDir() + name;
-  if (RefusedName(name) || g_resources.empty()) return std::nullopt;
-  Opened own = OpenIn(DaFileDocumentsDir(), name, O_PATH);
-  if (own.outcome == Outcome::kRefused) return std::nullopt;
-  if (IsFileIn(g_resources, name)) return g_resources + name;
-  return std::nullopt;
-}
-
 int DaFileOpenRead(const char* name) {
   int fd = OpenForReading(name, true);
   if (fd < 0) throw DaError(2);
@@ -711,9 +702,9 @@ void DaFileDelete(const char* name) {
     return;
   }
   // The resources ship read-only: a name found only there is never removed.
-  std::optional<std::string> resource = DaFileFind(name);
-  if (resource)
-    DaLog("DaFileDelete: delete of \"%s\" failed.", resource->c_str());
+  Opened own = OpenIn(DaFileDocumentsDir(), name, O_PATH);
+  if (own.outcome != Outcome::kRefused && !g_resources.empty() && IsFileIn(g_resources, name))
+    DaLog("DaFileDelete: delete of \"%s%s\" failed.", g_resources.c_str(), name);
   else
     DaLog("DaFileDelete: \"%s\" does not exist.", name);
 }

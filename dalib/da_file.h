@@ -24,8 +24,7 @@ const std::string& DaFileResourcesDir();  // with a trailing '/', empty when the
 bool DaFileIsFullPath(const char* name);
 // The path a name spells (documents directory + name, a full path unchanged); for messages only.
 std::string DaFilePath(const char* name);
-bool DaFileExists(const char* name);                      // documents directory only
-std::optional<std::string> DaFileFind(const char* name);  // documents, then resources
+bool DaFileExists(const char* name);  // documents directory only
 
 int DaFileOpenRead(const char* name);
 // Appending writes at the end of the file (created when missing). Replacing writes a temporary

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -17,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "dalib/da_bitmap.h"
 #include "dalib/da_error.h"
+#include "dalib/da_image.h"
 
 namespace fs = std::filesystem;
 
@@ -92,7 +95,7 @@ TEST_F(DaFileTest, FullPathsAreUsedUnchangedWithoutResourceFallback) {
   WriteAll(res / "x", "r");
   std::string full = (root / "nowhere" / "x").string();
   ASSERT_TRUE(DaFileIsFullPath(full.c_str()));
-  EXPECT_FALSE(DaFileFind(full.c_str()).has_value());
+  EXPECT_EQ(ErrorCode([&] { DaFileSize(full.c_str()); }), 2);
   EXPECT_EQ(ErrorCode([&] { DaFileOpenRead(full.c_str()); }), 2);
 }
 
@@ -218,7 +221,7 @@ void DaFileTest::CheckNamesStayInside() {
                            "out/x", "dangling", ""}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(DaFileExists(name));
-    EXPECT_FALSE(DaFileFind(name).has_value());
+    EXPECT_EQ(ErrorCode([&] { DaFileSize(name); }), 2);
     EXPECT_EQ(ErrorCode([&] { DaFileOpenRead(name); }), 2);
     EXPECT_EQ(ErrorCode([&] { DaFileOpenWrite(name, true); }), 13);
     EXPECT_EQ(ErrorCode([&] { DaFileOpenWrite(name, false); }), 13);
@@ -241,7 +244,8 @@ void DaFileTest::CheckNamesStayInside() {
   }
   // Resources are confined as well.
   WriteAll(root / "res-secret", "r");
-  EXPECT_FALSE(DaFileFind("../res-secret").has_value());
+  EXPECT_EQ(ErrorCode([] { DaFileSize("../res-secret"); }), 2);
+  EXPECT_EQ(ErrorCode([] { DaFileOpenRead("../res-secret"); }), 2);
 }
 
 TEST_F(DaFileTest, NamesStayInsideTheDocumentsDirectory) {
@@ -255,15 +259,46 @@ TEST_F(DaFileTest, NamesStayInsideWhenWalkingComponentByComponent) {
   DaFileResolveByWalking(false);
 }
 
+// A picture w pixels wide, written by path (the test's own file, not a documents name).
+void WritePicture(const fs::path& p, int w) {
+  DaBitmap picture;
+  DaBitmapCreate(picture, w, 2, 0);
+  ASSERT_TRUE(DaImageSavePng(picture, p.c_str()));
+  DaBitmapRelease(picture);
+}
+
+// Pictures are read by name: the documents' own, else the resources'; a refused name finds
+// nothing, and a FIFO is no picture (reading it would wait for a writer for ever).
+TEST_F(DaFileTest, PicturesLoadByNameWithinTheFolders) {
+  WritePicture(res / "shipped.png", 4);
+  WritePicture(root / "outside.png", 7);
+  fs::create_symlink(root / "outside.png", docs / "leak.png");
+  ASSERT_EQ(mkfifo((docs / "fifo.png").c_str(), 0600), 0);
+  DaBitmap picture;
+  ASSERT_EQ(DaImageLoadNamed("shipped.png", picture), DaImageResult::kOk);
+  EXPECT_EQ(picture.width, 4);
+  DaBitmapRelease(picture);
+  WritePicture(docs / "shipped.png", 5);
+  ASSERT_EQ(DaImageLoadNamed("shipped.png", picture), DaImageResult::kOk);
+  EXPECT_EQ(picture.width, 5);
+  DaBitmapRelease(picture);
+  std::string absolute = (root / "outside.png").string();
+  for (const char* name : {"leak.png", "../outside.png", absolute.c_str(), "missing.png"})
+    EXPECT_EQ(DaImageLoadNamed(name, picture), DaImageResult::kNotFound) << name;
+  EXPECT_EQ(DaImageLoadNamed("fifo.png", picture), DaImageResult::kNotAnImage);
+}
+
 // Another process flips a folder link between a folder inside and one outside while files are
-// appended, read, replaced, saved and copied through it: nothing outside is ever written,
-// created or read. Each resolution is raced for a bounded time.
+// appended, read, replaced, saved and copied through it and pictures loaded: nothing outside is
+// ever written, created or read. Each resolution is raced for a bounded time.
 TEST_F(DaFileTest, SwappedFolderLinkNeverLeadsOutside) {
   fs::path outside = root / "outside";
   fs::create_directories(outside);
   fs::create_directories(docs / "inner");
   WriteAll(outside / "t.txt", "SECRET\n");
   WriteAll(docs / "inner" / "t.txt", "inside\n");
+  WritePicture(outside / "pic.png", 7);
+  WritePicture(docs / "inner" / "pic.png", 3);
   fs::create_symlink("inner", docs / "sw");
   for (bool walk : {false, true}) {
     SCOPED_TRACE(walk ? "walk" : "beneath");
@@ -278,8 +313,18 @@ TEST_F(DaFileTest, SwappedFolderLinkNeverLeadsOutside) {
         fs::rename(swap, link, ignored);
       }
     });
-    int secrets = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    // Pictures load alongside, many times faster than the syncing writes come round.
+    std::atomic<int> outsidePictures{0};
+    std::thread pictures([&] {
+      while (std::chrono::steady_clock::now() < deadline) {
+        DaBitmap picture;
+        if (DaImageLoadNamed("sw/pic.png", picture) != DaImageResult::kOk) continue;
+        outsidePictures += picture.width == 7;
+        DaBitmapRelease(picture);
+      }
+    });
+    int secrets = 0;
     while (std::chrono::steady_clock::now() < deadline) {
       ErrorCode([] {
         int fd = DaFileOpenWrite("sw/t.txt", true);
@@ -300,14 +345,17 @@ TEST_F(DaFileTest, SwappedFolderLinkNeverLeadsOutside) {
       DaFileCopy("inner/t.txt", "sw/copy2.txt");
       DaFileExists("sw/t.txt");
     }
+    pictures.join();
     stop = true;
     flipper.join();
     DaFileResolveByWalking(false);
     EXPECT_EQ(secrets, 0);
+    EXPECT_EQ(outsidePictures, 0);
     std::vector<std::string> names;
     for (auto& entry : fs::directory_iterator(outside))
       names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"t.txt"});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"pic.png", "t.txt"}));
     std::ifstream file(outside / "t.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "SECRET\n");
     fs::remove(docs / "sw");
