@@ -52,6 +52,8 @@ bool Bind(void* library, const char* name, F& function) {
 }
 
 constexpr int kHistoryLines = 500;
+// Typed lines are private: a new history file is the user's alone.
+constexpr int kHistoryFileMode = 0600;
 
 // The history file's lines, oldest first. It is read through the file layer like every documents
 // file, so a link never makes it read or write anything outside the documents folder.
@@ -83,11 +85,11 @@ void AppendHistory(const std::string& name, const std::string& line, int& lines)
       for (size_t i = from; i < kept.size(); ++i)
         text += kept[i] + "\n";
       text += line + "\n";
-      DaFileSave(name.c_str(), text.data(), static_cast<int32_t>(text.size()));
+      DaFileSave(name.c_str(), text.data(), static_cast<int32_t>(text.size()), kHistoryFileMode);
       lines = static_cast<int>(kept.size() - from) + 1;
       return;
     }
-    int fd = DaFileOpenWrite(name.c_str(), true);
+    int fd = DaFileOpenWrite(name.c_str(), true, kHistoryFileMode);
     std::string text = line + "\n";
     try {
       DaFileWrite(fd, text.data(), static_cast<int32_t>(text.size()));

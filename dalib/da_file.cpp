@@ -311,21 +311,29 @@ bool IsFileIn(const std::string& dir, const char* name, struct stat* out = nullp
 
 constexpr const char* kTemporaryPrefix = ".~brindle";
 
-// A new, empty temporary file in the folder (".~brindle<pid>.<n>"); its name goes to temp.
-int CreateTemporary(int folder, std::string& temp) {
+// A new, empty temporary file in the folder (".~brindle<pid>.<n>") that is to replace base; its
+// name goes to temp. It takes the permissions of the file it replaces, so replacing never changes
+// a file's mode; a new file gets mode less the umask.
+int CreateTemporary(int folder, const std::string& base, int mode, std::string& temp) {
   static std::atomic<unsigned> counter{0};
+  int fd;
   for (;;) {
     temp = kTemporaryPrefix + std::to_string(getpid()) + "." + std::to_string(++counter);
-    int fd = openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    fd = openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EEXIST) break;
   }
+  struct stat st;
+  if (fd >= 0 && fstatat(folder, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    fchmod(fd, st.st_mode & 0777);
+  return fd;
 }
 
 // A fresh file beside the target, written whole and renamed over it.
-void ReplaceFile(const char* name, const void* data, size_t count) {
+void ReplaceFile(const char* name, const void* data, size_t count, int mode) {
   Parent parent = OpenParent(DaFileDocumentsDir(), name);
   std::string temp;
-  int fd = CreateTemporary(parent.dir.fd, temp);
+  int fd = CreateTemporary(parent.dir.fd, parent.base, mode, temp);
   if (fd < 0) DaFileRaiseErrno();
   bool ok = WriteAll(fd, data, count) && fdatasync(fd) == 0;
   int saved = errno;
@@ -553,9 +561,10 @@ int DaFileOpenRead(const char* name) {
   return fd;
 }
 
-int DaFileOpenWrite(const char* name, bool append) {
+int DaFileOpenWrite(const char* name, bool append, int newFileMode) {
   if (append) {
-    Opened opened = OpenIn(DaFileDocumentsDir(), name, O_WRONLY | O_APPEND | O_CREAT, 0666);
+    Opened opened =
+        OpenIn(DaFileDocumentsDir(), name, O_WRONLY | O_APPEND | O_CREAT, static_cast<mode_t>(newFileMode));
     if (opened.outcome == Outcome::kRefused) throw DaError(13);
     if (opened.outcome != Outcome::kOpen) {
       errno = opened.error;
@@ -566,7 +575,7 @@ int DaFileOpenWrite(const char* name, bool append) {
   // The old contents stay until the file is closed: the new ones go to a temporary beside it.
   Parent parent = OpenParent(DaFileDocumentsDir(), name);
   std::string temp;
-  int fd = CreateTemporary(parent.dir.fd, temp);
+  int fd = CreateTemporary(parent.dir.fd, parent.base, newFileMode, temp);
   if (fd < 0) DaFileRaiseErrno();
   std::lock_guard<std::mutex> lock(g_pendingLock);
   g_pending.push_back({fd, parent.dir.Release(), std::move(temp), std::move(parent.base), name, false});
@@ -662,8 +671,8 @@ int32_t DaFileLoad(const char* name, std::unique_ptr<char[]>& buffer) {
   return LoadDescriptor(DaFileOpenRead(name), buffer);
 }
 
-void DaFileSave(const char* name, const void* data, int32_t count) {
-  ReplaceFile(name, data, count > 0 ? static_cast<size_t>(count) : 0);
+void DaFileSave(const char* name, const void* data, int32_t count, int newFileMode) {
+  ReplaceFile(name, data, count > 0 ? static_cast<size_t>(count) : 0, newFileMode);
 }
 
 bool DaFileRename(const char* from, const char* to) {
@@ -683,7 +692,7 @@ bool DaFileCopy(const char* from, const char* to) {
     if (fd < 0) return false;
     std::unique_ptr<char[]> data;
     int32_t size = LoadDescriptor(fd, data);
-    ReplaceFile(to, data.get(), static_cast<size_t>(size));
+    ReplaceFile(to, data.get(), static_cast<size_t>(size), 0666);
     return true;
   } catch (const DaError& e) {
     DaLog("DaFileCopy: \"%s\" to \"%s\": %s", from, to, e.Format().c_str());

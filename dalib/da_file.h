@@ -29,8 +29,9 @@ bool DaFileExists(const char* name);  // documents directory only
 int DaFileOpenRead(const char* name);
 // Appending writes at the end of the file (created when missing). Replacing writes a temporary
 // beside it that closing renames over the target: until then, and for good when a write to it
-// failed, the old contents stay.
-int DaFileOpenWrite(const char* name, bool append);
+// failed, the old contents stay. A file created gets newFileMode less the umask; one replaced
+// keeps its mode.
+int DaFileOpenWrite(const char* name, bool append, int newFileMode = 0666);
 // Closes (and for a replacing write publishes) the file; sets fd to -1. Never raises.
 void DaFileClose(int& fd);
 // As DaFileClose, but raises when the new contents could not replace the old.
@@ -48,8 +49,8 @@ int32_t DaFileSize(const char* name);
 // The whole file into a new buffer of size + 4 bytes, the last four zero; returns the size.
 int32_t DaFileLoad(const char* name, std::unique_ptr<char[]>& buffer);
 // Writes the whole file through a temporary file renamed over the target, so a failure leaves
-// the previous contents in place.
-void DaFileSave(const char* name, const void* data, int32_t count);
+// the previous contents in place. Modes as for DaFileOpenWrite.
+void DaFileSave(const char* name, const void* data, int32_t count, int newFileMode = 0666);
 
 bool DaFileRename(const char* from, const char* to);  // true when the rename failed
 bool DaFileCopy(const char* from, const char* to);    // true on success

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -382,6 +383,50 @@ TEST_F(DaFileTest, ReplacingWriteKeepsTheOldContentsUntilClosed) {
   for (auto& entry : fs::directory_iterator(docs))
     files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+// Replacing a file never changes its mode; a file created gets the mode asked for less the umask.
+TEST_F(DaFileTest, WritesKeepAnExistingFilesModeAndCreateWithTheModeAsked) {
+  mode_t saved = umask(022);
+  auto mode = [&](const char* name) { return fs::status(docs / name).permissions() & fs::perms::all; };
+  using P = fs::perms;
+  struct Case {
+    const char* what;
+    std::function<void(const char* name, int newMode)> write;
+  };
+  const Case cases[] = {
+      {"save", [](const char* name, int m) { DaFileSave(name, "x", 1, m); }},
+      {"replace",
+       [](const char* name, int m) {
+         int fd = DaFileOpenWrite(name, false, m);
+         DaFileWrite(fd, "x", 1);
+         DaFileFinish(fd);
+       }},
+      {"append",
+       [](const char* name, int m) {
+         int fd = DaFileOpenWrite(name, true, m);
+         DaFileWrite(fd, "x", 1);
+         DaFileFinish(fd);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.write("new", 0600);
+    EXPECT_EQ(mode("new"), P::owner_read | P::owner_write);
+    c.write("plain", 0666);
+    EXPECT_EQ(mode("plain"), P::owner_read | P::owner_write | P::group_read | P::others_read);
+    fs::permissions(docs / "new", P::owner_read | P::owner_write | P::group_read);
+    c.write("new", 0600);
+    EXPECT_EQ(mode("new"), P::owner_read | P::owner_write | P::group_read);
+    fs::remove(docs / "new");
+    fs::remove(docs / "plain");
+  }
+  DaFileSave("kept", "x", 1, 0600);
+  DaFileSave("source", "y", 1);
+  ASSERT_TRUE(DaFileCopy("source", "kept"));
+  EXPECT_EQ(mode("kept"), P::owner_read | P::owner_write);
+  EXPECT_EQ(Load("kept"), "y");
+  umask(saved);
 }
 
 // A child with a small file size limit stands for a full disk.
