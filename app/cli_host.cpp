@@ -553,7 +553,7 @@ int RunImmediate(const CliOptions& options) {
   if (isatty(1)) session->flushEvery = 0;
   if (onTerminal) {
     session->view.Host().TrackOpenLine();
-    session->stdinLines.editor = LineEditor::Open(DaFileDocumentsDir() + "console_history");
+    session->stdinLines.editor = LineEditor::Open("console_history");
     session->view.Print("Welcome to Larkspur Brindle! ");
     session->view.Print(Device().bundleVersion);
     session->view.Print("\nOK\n");

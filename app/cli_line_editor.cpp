@@ -6,6 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "dalib/da_error.h"
+#include "dalib/da_file.h"
 
 namespace {
 
@@ -18,8 +23,6 @@ struct EditLibrary {
   void (*sigCleanup)();
   void (*cleanupAfterSignal)();
   int (*addHistory)(const char*);
-  int (*readHistory)(const char*);
-  int (*writeHistory)(const char*);
   void (*stifleHistory)(int);
   int (*variableBind)(const char*, const char*);
   void (*prepTerminal)(int);
@@ -49,6 +52,56 @@ bool Bind(void* library, const char* name, F& function) {
 }
 
 constexpr int kHistoryLines = 500;
+// Typed lines are private: a new history file is the user's alone.
+constexpr int kHistoryFileMode = 0600;
+
+// The history file's lines, oldest first. It is read through the file layer like every documents
+// file, so a link never makes it read or write anything outside the documents folder.
+std::vector<std::string> ReadHistory(const std::string& name) {
+  std::vector<std::string> lines;
+  if (!DaFileExists(name.c_str())) return lines;  // never the resources' file of that name
+  try {
+    std::unique_ptr<char[]> data;
+    int32_t size = DaFileLoad(name.c_str(), data);
+    std::string text(data.get(), static_cast<size_t>(size));
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) lines.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+  } catch (const DaError&) {
+  }
+  return lines;
+}
+
+// Rewritten whole once it holds twice the lines kept, so it never grows without bound.
+void AppendHistory(const std::string& name, const std::string& line, int& lines) {
+  try {
+    if (++lines > 2 * kHistoryLines) {
+      std::vector<std::string> kept = ReadHistory(name);
+      size_t from = kept.size() > kHistoryLines ? kept.size() - kHistoryLines : 0;
+      std::string text;
+      for (size_t i = from; i < kept.size(); ++i)
+        text += kept[i] + "\n";
+      text += line + "\n";
+      DaFileSave(name.c_str(), text.data(), static_cast<int32_t>(text.size()), kHistoryFileMode);
+      lines = static_cast<int>(kept.size() - from) + 1;
+      return;
+    }
+    int fd = DaFileOpenWrite(name.c_str(), true, kHistoryFileMode);
+    std::string text = line + "\n";
+    try {
+      DaFileWrite(fd, text.data(), static_cast<int32_t>(text.size()));
+    } catch (const DaError&) {
+      DaFileClose(fd);
+      throw;
+    }
+    DaFileClose(fd);
+  } catch (const DaError&) {
+    // A history that cannot be kept costs only the recall in the next session.
+  }
+}
 
 termios g_savedTerminal;
 termios g_heldTerminal;
@@ -104,8 +157,6 @@ LineEditor* LineEditor::Open(const std::string& history) {
               Bind(library, "rl_cleanup_after_signal", g_lib.cleanupAfterSignal) &&
               Bind(library, "rl_catch_signals", catchSignals) &&
               Bind(library, "add_history", g_lib.addHistory) &&
-              Bind(library, "read_history", g_lib.readHistory) &&
-              Bind(library, "write_history", g_lib.writeHistory) &&
               Bind(library, "stifle_history", g_lib.stifleHistory) &&
               Bind(library, "rl_variable_bind", g_lib.variableBind) &&
               Bind(library, "rl_prep_terminal", g_lib.prepTerminal) &&
@@ -123,7 +174,10 @@ LineEditor* LineEditor::Open(const std::string& history) {
   if (editor && editor->history_.empty() && !history.empty()) {
     editor->history_ = history;
     g_lib.stifleHistory(kHistoryLines);
-    g_lib.readHistory(history.c_str());
+    std::vector<std::string> lines = ReadHistory(history);
+    editor->historyLines_ = static_cast<int>(lines.size());
+    for (const std::string& line : lines)
+      g_lib.addHistory(line.c_str());
   }
   return editor;
 }
@@ -165,5 +219,5 @@ void LineEditor::Remember(const std::string& line) {
   if (line.empty() || line == last_) return;
   last_ = line;
   g_lib.addHistory(line.c_str());
-  if (!history_.empty()) g_lib.writeHistory(history_.c_str());
+  if (!history_.empty() && line.find('\n') == std::string::npos) AppendHistory(history_, line, historyLines_);
 }

@@ -13,8 +13,9 @@ void ReleaseTerminal();
 
 class LineEditor {
  public:
-  // The editor, or null when the library cannot be loaded. history: the file kept between
-  // sessions (empty: none). From then on the terminal is the editor's until ReleaseTerminal.
+  // The editor, or null when the library cannot be loaded. history: the documents file of the
+  // lines kept between sessions, one a line (empty: none). From then on the terminal is the editor's until
+  // ReleaseTerminal.
   static LineEditor* Open(const std::string& history);
 
   // Starts editing a line after the prompt (the text already on the cursor's line, drawn again
@@ -32,6 +33,7 @@ class LineEditor {
  private:
   LineEditor() = default;
   std::string history_;
+  int historyLines_ = 0;  // lines in the history file
   std::string last_;
   bool editing_ = false;
 };

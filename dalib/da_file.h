@@ -3,12 +3,15 @@
 // fall back to the read-only resources shipped with the application. Failures throw DaError.
 // Every name is confined to its directory: an absolute or full path (three or more '/' or '\'),
 // a ".." component, or a symbolic link that resolves outside is refused, with the reason in the
-// log (reads find nothing, writes raise 13).
+// log (reads find nothing, writes raise 13). Names are resolved from a descriptor of the
+// directory by the kernel, so no link swapped between two calls can lead outside: links that stay
+// inside are followed where the kernel resolves beneath a directory, and none are elsewhere.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Where relative names live, and where read-only resources are found. Set once by the host
 // before the first file is touched; the documents directory defaults to
@@ -21,16 +24,14 @@ const std::string& DaFileResourcesDir();  // with a trailing '/', empty when the
 bool DaFileIsFullPath(const char* name);
 // The path a name spells (documents directory + name, a full path unchanged); for messages only.
 std::string DaFilePath(const char* name);
-// The path of name inside dir (with its trailing '/'), or none when it could lead outside.
-std::optional<std::string> DaFileConfine(const std::string& dir, const char* name);
-bool DaFileExists(const char* name);                      // documents directory only
-std::optional<std::string> DaFileFind(const char* name);  // documents, then resources
+bool DaFileExists(const char* name);  // documents directory only
 
 int DaFileOpenRead(const char* name);
 // Appending writes at the end of the file (created when missing). Replacing writes a temporary
 // beside it that closing renames over the target: until then, and for good when a write to it
-// failed, the old contents stay.
-int DaFileOpenWrite(const char* name, bool append);
+// failed, the old contents stay. A file created gets newFileMode less the umask; one replaced
+// keeps its mode.
+int DaFileOpenWrite(const char* name, bool append, int newFileMode = 0666);
 // Closes (and for a replacing write publishes) the file; sets fd to -1. Never raises.
 void DaFileClose(int& fd);
 // As DaFileClose, but raises when the new contents could not replace the old.
@@ -48,14 +49,27 @@ int32_t DaFileSize(const char* name);
 // The whole file into a new buffer of size + 4 bytes, the last four zero; returns the size.
 int32_t DaFileLoad(const char* name, std::unique_ptr<char[]>& buffer);
 // Writes the whole file through a temporary file renamed over the target, so a failure leaves
-// the previous contents in place.
-void DaFileSave(const char* name, const void* data, int32_t count);
+// the previous contents in place. Modes as for DaFileOpenWrite.
+void DaFileSave(const char* name, const void* data, int32_t count, int newFileMode = 0666);
 
 bool DaFileRename(const char* from, const char* to);  // true when the rename failed
 bool DaFileCopy(const char* from, const char* to);    // true on success
 void DaFileDelete(const char* name);
 // Position of the last '.', or -1.
 int32_t DaFileExtension(const char* name);
+
+// The regular files directly in a documents folder ("" for the documents directory itself; never
+// through a link), with their modification times in seconds since 1970.
+struct DaFileEntry {
+  std::string name;
+  double time = 0;
+};
+std::vector<DaFileEntry> DaFileList(const char* folder);
+
+// Whether names are resolved by the kernel beneath the directory (else by a walk that follows no
+// link). Tests force the walk to check it on a kernel that has both.
+bool DaFileResolvesBeneath();
+void DaFileResolveByWalking(bool walk);
 
 // Throws the DaError for the current errno (2, 12, 13 as they are, anything else 5).
 [[noreturn]] void DaFileRaiseErrno();

@@ -17,7 +17,7 @@
   X(cairo_fill)  X(cairo_font_options_create)  X(cairo_font_options_destroy) \
   X(cairo_font_options_set_antialias)  X(cairo_font_options_set_hint_metrics)  X(cairo_font_options_set_hint_style) \
   X(cairo_get_line_width)  X(cairo_get_source)  X(cairo_image_surface_create_for_data) \
-  X(cairo_image_surface_create_from_png)  X(cairo_image_surface_get_height)  X(cairo_image_surface_get_width) \
+  X(cairo_image_surface_create_from_png_stream)  X(cairo_image_surface_get_height)  X(cairo_image_surface_get_width) \
   X(cairo_line_to)  X(cairo_move_to)  X(cairo_new_path) \
   X(cairo_new_sub_path)  X(cairo_paint)  X(cairo_paint_with_alpha) \
   X(cairo_pattern_set_filter)  X(cairo_rectangle)  X(cairo_restore) \
@@ -84,8 +84,8 @@ inline const DaGfxLibs& DaGfx() {
 #define cairo_get_source (DaGfx().cairo_get_source)
 #undef cairo_image_surface_create_for_data
 #define cairo_image_surface_create_for_data (DaGfx().cairo_image_surface_create_for_data)
-#undef cairo_image_surface_create_from_png
-#define cairo_image_surface_create_from_png (DaGfx().cairo_image_surface_create_from_png)
+#undef cairo_image_surface_create_from_png_stream
+#define cairo_image_surface_create_from_png_stream (DaGfx().cairo_image_surface_create_from_png_stream)
 #undef cairo_image_surface_get_height
 #define cairo_image_surface_get_height (DaGfx().cairo_image_surface_get_height)
 #undef cairo_image_surface_get_width

@@ -1,7 +1,9 @@
 #include "dalib/da_image.h"
 
+#include <fcntl.h>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "dalib/da_gfx_libs.h"
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "dalib/da_error.h"
+#include "dalib/da_file.h"
 #include "dalib/da_log.h"
 
 namespace {
@@ -30,12 +33,19 @@ DaImageResult CapFailure(int64_t w, int64_t h) {
   return DaImageResult::kTooLarge;
 }
 
-DaImageResult LoadPng(const char* path, const unsigned char* head, DaBitmap& bitmap) {
+cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length) {
+  return fread(data, 1, length, static_cast<FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
+                                                                       : CAIRO_STATUS_READ_ERROR;
+}
+
+// Decoded from the open file (never reopened by name, which could by then be another file).
+DaImageResult LoadPng(FILE* file, const unsigned char* head, DaBitmap& bitmap) {
   // IHDR follows the signature: length, "IHDR", width, height.
   if (memcmp(head + 12, "IHDR", 4) != 0) return DaImageResult::kCorrupt;
   int64_t w = BigEndian32(head + 16), h = BigEndian32(head + 20);
   if (!WithinCap(w, h)) return CapFailure(w, h);
-  cairo_surface_t* image = cairo_image_surface_create_from_png(path);
+  rewind(file);
+  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadBytes, file);
   if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(image);
     return DaImageResult::kCorrupt;
@@ -126,14 +136,31 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 }  // namespace
 
 DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
-  FILE* file = fopen(path, "rb");
-  if (!file) return DaImageResult::kNotFound;
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not hang the open
+  if (fd < 0) return DaImageResult::kNotFound;
+  return DaImageLoadFrom(fd, bitmap);
+}
+
+DaImageResult DaImageLoadFrom(int fd, DaBitmap& bitmap) {
+  // Only a regular file is a picture: a FIFO or a device could block or never end.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return DaImageResult::kNotAnImage;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    close(fd);
+    return DaImageResult::kNotFound;
+  }
   unsigned char head[24] = {};
   size_t got = fread(head, 1, sizeof head, file);
   DaImageResult result = DaImageResult::kNotAnImage;
   try {
     if (got >= 24 && memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
-      result = LoadPng(path, head, bitmap);
+      result = LoadPng(file, head, bitmap);
     } else if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
       rewind(file);
       result = LoadJpeg(file, bitmap);
@@ -144,6 +171,18 @@ DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
   }
   fclose(file);
   return result;
+}
+
+DaImageResult DaImageLoadNamed(const char* name, DaBitmap& bitmap) {
+  int fd = -1;
+  try {
+    fd = DaFileOpenRead(name);
+  } catch (const DaError& error) {
+    // Missing, refused or unreadable: there is no picture of that name for us.
+    if (error.code != 2) DaLog("DaImage.Load: \"%s\": %s", name, error.Format().c_str());
+    return DaImageResult::kNotFound;
+  }
+  return DaImageLoadFrom(fd, bitmap);
 }
 
 bool DaImageEncodePng(DaBitmap& bitmap, std::string& out) {

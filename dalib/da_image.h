@@ -14,7 +14,13 @@ constexpr int64_t kDaImageMaxPixels = 16 * 1024 * 1024;
 enum class DaImageResult { kOk, kNotFound, kNotAnImage, kTooLarge, kCorrupt };
 
 // Decodes the file (PNG or JPEG, told apart by content) into bitmap (default flags, upright).
+// A path is the user's own (a command-line argument); documents pictures go by name.
 DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap);
+// The same from an open descriptor, which it closes; anything but a regular file is not an image.
+DaImageResult DaImageLoadFrom(int fd, DaBitmap& bitmap);
+// A picture of the documents folder (else of the resources) read through the file layer, so no
+// link swapped between finding and reading it can lead outside; kNotFound for a refused name.
+DaImageResult DaImageLoadNamed(const char* name, DaBitmap& bitmap);
 // Encodes the 32-bit bitmap as PNG (un-premultiplied RGBA) to path through a temporary file in
 // the same directory renamed over the target; false when anything failed (the target untouched).
 bool DaImageSavePng(DaBitmap& bitmap, const char* path);

@@ -127,6 +127,9 @@ void AddProgramLine(Engine& engine, std::string text);
 void EndProgramLoad(Engine& engine);
 // Destroys every command and resets what belongs to the program (sprites, sound, orientation).
 void ClearProgram(Engine& engine);
+// The window's Paste: the PASTE command as if typed at the prompt, without echo. It replaces the
+// program by the clipboard's text (a running program gets "Immediate mode only").
+void PasteProgram(Engine& engine);
 
 // The words of the language as the tokenizer matches them (statement keywords with their aliases;
 // function and system variable names), for editors and help pages.

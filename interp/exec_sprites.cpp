@@ -44,14 +44,14 @@ bool StoredFileName(char drive, const std::string& given, std::string& out) {
 }
 
 // The picture file: documents first, then the resources; the stored-file form before the bare name.
+// Each is read from the descriptor it was found with, never opened again by path.
 bool LoadPicture(const std::string& name, Sprite& sprite) {
   std::string stored;
   if (!StoredFileName('A', name, stored) || name.find('/') != std::string::npos) return false;
-  std::optional<std::string> path = DaFileFind(stored.c_str());
-  if (!path) path = DaFileFind(name.c_str());
-  if (!path) return false;
   DaBitmapPtr image(new DaBitmap);
-  DaImageResult result = DaImageLoad(path->c_str(), *image);
+  DaImageResult result = DaImageLoadNamed(stored.c_str(), *image);
+  if (result == DaImageResult::kNotFound) result = DaImageLoadNamed(name.c_str(), *image);
+  if (result == DaImageResult::kNotFound) return false;
   if (result != DaImageResult::kOk) {
     DaLog("LoadSprite: %s: %s.", name.c_str(), DaImageResultText(result));
     return false;

@@ -297,6 +297,14 @@ void ExecPaste(Interpreter& interp) {
   if (added > 0 && shown) interp.view->Print("Pasted " + std::to_string(added) + " commands.\n");
 }
 
+void PasteProgram(Interpreter& interp) {
+  DispatchText(interp, "PASTE");
+}
+
+View* StorageView(Interpreter& interp) {
+  return interp.view;
+}
+
 void ExecAirPrint(Interpreter& interp) {
   StorageHost* host = interp.files.host;
   if (!host || !host->CanPrint()) {

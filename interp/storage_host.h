@@ -43,6 +43,10 @@ class StorageHost {
   virtual void PrintTerminal(Interpreter&) {}
 };
 
+// The view the engine prints to (null without one): for a store that copies the terminal or the
+// graphics layer, or resets the terminal's colours.
+View* StorageView(Interpreter& interp);
+
 struct ProgramName {
   char drive = 'A';
   std::string name;  // without the drive prefix, at most 127 characters

@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/store/program_store.h"  // DataFileNames and the naming rules
+
 class StorageHost;
 
-constexpr int kDataFileNameMax = 95;
-
-// The listed data files in index order: drive A, a non-empty name whose extension is not ".bas"
-// (any case), and a file that still exists.
-std::vector<std::string> DataFileNames();
 // Why a typed data file name cannot be used, or empty when it can.
 std::string DataFileNameError(const std::string& name);
 // Replaces the file's contents and lists it; throws DaError when the file cannot be written.

@@ -9,7 +9,6 @@
 #include "devices/accel_sources.h"
 #include "devices/face_recognizer.h"
 #include "devices/sound_openal.h"
-#include "interp/engine.h"
 #include "interp/errors.h"
 #include "terminal/device.h"
 
@@ -76,7 +75,7 @@ void EngineLink::ResetTerminalColors() {
 
 void EngineLink::PasteProgram() {
   // The console's PASTE, typed: it checks for immediate mode and the end of the line itself.
-  DispatchText(*engine_, "PASTE");
+  ::PasteProgram(*engine_);
 }
 
 void EngineLink::StartRun() {

@@ -6,21 +6,18 @@
 
 #include "app/store/program_store.h"
 #include "dalib/da_error.h"
-#include "dalib/da_ini.h"
 
 namespace {
 QString DefaultTitle(int slot) {
   return QString::asprintf("Code Slot %d", slot);
 }
 
-// Nothing but the automatic save (or nothing at all) stored yet.
-bool NoStoredPrograms() {
+// Programs beyond the automatic save are stored; an index that cannot be read counts as none.
+bool AnyStoredPrograms() {
   try {
-    DaIniFile index;
-    LoadIndex(index, kProgramIndex);
-    return index.GetInt("SAVES", "numSaves", 0) <= 1;
+    return HasStoredPrograms();
   } catch (const DaError&) {
-    return true;
+    return false;
   }
 }
 }  // namespace
@@ -49,7 +46,7 @@ SaveLoadPanel::SaveLoadPanel(bool loading, QWidget* parent) : QDialog(parent), l
   auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(close);
-  if (loading && NoStoredPrograms()) segments_->setCurrentIndex(1);
+  if (loading && !AnyStoredPrograms()) segments_->setCurrentIndex(1);
   connect(segments_, &QTabBar::currentChanged, this, [this] {
     CreateButtons();
     scroll_->verticalScrollBar()->setValue(0);

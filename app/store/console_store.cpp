@@ -9,10 +9,10 @@
 #include "dalib/da_file.h"
 #include "dalib/da_image.h"
 #include "dalib/da_log.h"
-#include "interp/interpreter.h"
+#include "interp/view.h"
 
 void ConsoleStore::CopyToClipboard(Interpreter& interp, int32_t what) {
-  View* view = interp.view;
+  View* view = StorageView(interp);
   if (what == 0) {
     clipboard = terminalText ? terminalText() : view ? view->TerminalText() : std::string();
     clipboardPng.clear();
@@ -32,7 +32,7 @@ void ConsoleStore::CopyToClipboard(Interpreter& interp, int32_t what) {
 }
 
 void ConsoleStore::ResetTerminalColors(Interpreter& interp) {
-  if (interp.view) interp.view->ResetColors();
+  if (View* view = StorageView(interp)) view->ResetColors();
 }
 
 namespace {

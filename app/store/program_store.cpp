@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kMaxIndexName = 128;  // names are read with at most 127 characters
+constexpr size_t kMaxIndexName = kMaxStoredName + 1;  // with its terminating zero
 constexpr const char* kBackupName = "code_saves_3.ini.damaged";
 
 struct IndexEntry {
@@ -91,6 +91,50 @@ void AppendEntry(DaIniFile& index, char drive, const char* name, const char* tit
   index.SetString(section.c_str(), "title", title);
 }
 
+// The stored name of a documents file that holds a program or data file ("*^&" + drive + name),
+// or empty for any other file or a name the index could not hold.
+std::string StoredFileName(const std::string& file, char& drive) {
+  if (file.size() < 5 || file.compare(0, 3, "*^&") != 0 || (file[3] != 'A' && file[3] != 'B')) return {};
+  std::string name = file.substr(4);
+  if (name.size() >= kMaxIndexName) return {};
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 32) return {};
+  drive = file[3];
+  return name;
+}
+
+// Appends an entry for every drive-prefixed file in the documents folder that no entry lists,
+// oldest file first: a program saved or a data file created just before a kill or on a full
+// disk, or the entries a damaged index forgot, so nothing stored becomes unreachable. Returns
+// how many were added.
+int32_t ListUnlistedFiles(DaIniFile& index) {
+  std::vector<DaFileEntry> files = DaFileList("");
+  std::sort(files.begin(), files.end(), [](const DaFileEntry& a, const DaFileEntry& b) {
+    return a.time != b.time ? a.time < b.time : a.name < b.name;
+  });
+  int32_t added = 0;
+  for (const DaFileEntry& file : files) {
+    char drive = 0;
+    std::string name = StoredFileName(file.name, drive);
+    if (name.empty() || FindProgramEntry(index, drive, name.c_str())) continue;
+    std::string title;
+    for (int32_t slot = 1; slot <= kAutoSaveSlot && drive == 'A' && title.empty(); ++slot)
+      if (strcasecmp(name.c_str(), CodeSlotName(slot).c_str()) == 0)
+        title = slot == kAutoSaveSlot ? kAutoSaveTitle : "Code Slot " + std::to_string(slot);
+    AppendEntry(index, drive, name.c_str(), title.c_str());
+    DaLog("ProgramIndex: \"%s\" was not listed; it is listed now.", file.name.c_str());
+    ++added;
+  }
+  return added;
+}
+
+// The user's program index for reading: a damaged one also lists the files it forgot.
+bool ReadUserIndex(DaIniFile& index) {
+  bool damaged = LoadIndex(index, kProgramIndex);
+  if (damaged) ListUnlistedFiles(index);
+  return damaged;
+}
+
 // The program index as loaded, and whether it was damaged (lines skipped, a wrong numSaves).
 struct ProgramIndex {
   DaIniFile ini;
@@ -99,7 +143,7 @@ struct ProgramIndex {
 
 ProgramIndex LoadProgramIndex() {
   ProgramIndex index;
-  index.damaged = LoadIndex(index.ini, kProgramIndex);
+  index.damaged = ReadUserIndex(index.ini);
   return index;
 }
 
@@ -160,7 +204,7 @@ bool ProgramStore::SaveProgram(Interpreter& interp, char drive, const char* name
   try {
     ParseEditorText(interp);
     DaIniFile index;
-    LoadIndex(index, kProgramIndex);
+    ReadUserIndex(index);
     std::string stored = StoredName(index, drive, name);
     std::string text = ProgramText(interp);
     DaFileSave(ProgramFilePath(drive, stored.c_str()).c_str(), text.data(),
@@ -171,6 +215,12 @@ bool ProgramStore::SaveProgram(Interpreter& interp, char drive, const char* name
     DaLog("ProgramStore.SaveProgram: %s", e.Format().c_str());
     return false;
   }
+}
+
+void ProgramStore::ParseEditorText(Interpreter& interp) {
+  // The program as the editor writes it, parsed again (as saving from the editor does): the
+  // stored text is exactly what loading gives back, final empty command included.
+  if (!IsRunning(interp)) SetProgramText(interp, GetProgramText(interp));
 }
 
 void ProgramStore::AddProgramEntry(char drive, const char* name, const char* title) {
@@ -200,7 +250,10 @@ bool ProgramStore::RemoveProgramEntry(const char* name, char drive) {
 bool ProgramStore::LoadProgram(Interpreter& interp, char drive, const char* name, bool userIndex) {
   bool raw = BeginProgramLoad(interp);
   DaIniFile index;
-  LoadIndex(index, userIndex ? kProgramIndex : kSampleIndex);
+  if (userIndex)
+    ReadUserIndex(index);
+  else
+    LoadIndex(index, kSampleIndex);
   int32_t n = FindProgramEntry(index, drive, name);
   if (!n) return false;
   std::string stored = FileNameOf(index, n);
@@ -238,7 +291,7 @@ bool ProgramStore::LoadSlot(Interpreter& interp, int32_t slot, bool user) {
 
 std::vector<std::string> ProgramStore::ProgramNames(char drive) {
   DaIniFile index;
-  LoadIndex(index, kProgramIndex);
+  ReadUserIndex(index);
   std::vector<std::string> names;
   for (IndexEntry& entry : Entries(index)) {
     if (entry.drive != drive) continue;
@@ -276,10 +329,13 @@ bool ProgramStore::CopyProgram(char drive1, const char* name1, char drive2, cons
   if (SameProgram(drive1, name1, drive2, name2)) return true;
   // The copy goes to a temporary renamed over the target: a failure (a full disk) reports the
   // error and leaves the target and the index as they were.
-  std::string target = ProgramFilePath(drive2, StoredName(index.ini, drive2, name2).c_str());
-  if (!DaFileCopy(from.c_str(), target.c_str())) throw DaError(5);
-  if (FindProgramEntry(index.ini, drive2, name2) && !index.damaged) return true;
-  if (!FindProgramEntry(index.ini, drive2, name2)) AppendEntry(index.ini, drive2, name2, "");
+  std::string stored = StoredName(index.ini, drive2, name2);
+  if (!DaFileCopy(from.c_str(), ProgramFilePath(drive2, stored.c_str()).c_str())) throw DaError(5);
+  // As if the program of that name had been deleted first: its entry leaves its place and the
+  // copy is listed last. It keeps the stored file name, which the copy has just replaced.
+  if (int32_t old = FindProgramEntry(index.ini, drive2, name2))
+    index.ini.SetString(Section(old).c_str(), "fileName", "");
+  AppendEntry(index.ini, drive2, stored.c_str(), "");
   SaveProgramIndex(index);
   return true;
 }
@@ -287,6 +343,9 @@ bool ProgramStore::CopyProgram(char drive1, const char* name1, char drive2, cons
 void ConvertLegacyFiles() {
   try {
     ConvertIndex();
+    ProgramIndex index;
+    index.damaged = LoadIndex(index.ini, kProgramIndex);
+    if (ListUnlistedFiles(index.ini) > 0) SaveProgramIndex(index);
   } catch (const DaError& e) {
     // A damaged index is left as it is: the storage commands report it when they meet it.
     DaLog("ConvertLegacyFiles: %s", e.Format().c_str());
@@ -315,7 +374,10 @@ void ConvertIndex() {
 
 std::vector<SlotTitle> SlotTitles(bool user) {
   DaIniFile index;
-  LoadIndex(index, user ? kProgramIndex : kSampleIndex);
+  if (user)
+    ReadUserIndex(index);
+  else
+    LoadIndex(index, kSampleIndex);
   int32_t count = NumSaves(index);
   std::vector<SlotTitle> titles(static_cast<size_t>(user ? 99 : count));
   char title[256];
@@ -331,6 +393,29 @@ std::vector<SlotTitle> SlotTitles(bool user) {
         titles[static_cast<size_t>(k - 1)] = {true, title};
   }
   return titles;
+}
+
+bool IsProgramFileName(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot != std::string::npos && strcasecmp(name.c_str() + dot, ".bas") == 0;
+}
+
+std::vector<std::string> DataFileNames() {
+  DaIniFile index;
+  ReadUserIndex(index);
+  std::vector<std::string> names;
+  for (IndexEntry& entry : Entries(index)) {
+    if (entry.drive != 'A' || entry.fileName.empty() || IsProgramFileName(entry.fileName)) continue;
+    if (!DaFileExists(ProgramFilePath('A', entry.fileName.c_str()).c_str())) continue;
+    names.push_back(std::move(entry.fileName));
+  }
+  return names;
+}
+
+bool HasStoredPrograms() {
+  DaIniFile index;
+  ReadUserIndex(index);
+  return NumSaves(index) > 1;
 }
 
 void LoadStartProgram(Interpreter& interp, StorageHost& store) {

@@ -24,7 +24,8 @@ bool LoadIndex(DaIniFile& index, const char* file);
 int32_t FindProgramEntry(const DaIniFile& index, char drive, const char* name);
 // The program list in the stored text format: command texts joined by line feeds, then a zero.
 std::string ProgramText(const Interpreter& interp);
-// Voids index entries whose file is gone, once (SAVES/version 1 marks it done).
+// At start: voids index entries whose file is gone, once (SAVES/version 1 marks it done); then
+// lists the drive-prefixed files no entry names (oldest first), as a damaged index does when read.
 void ConvertLegacyFiles();
 // Slot titles for the load and save panels: 99 user slots, or the samples. A slot without an
 // entry has has == false.
@@ -34,6 +35,17 @@ struct SlotTitle {
 };
 std::vector<SlotTitle> SlotTitles(bool user);
 
+// Names of stored programs and data files are at most this long (the language cuts them there).
+constexpr size_t kMaxStoredName = 127;
+// A program's name: its extension (from the last '.') is ".bas" in any case.
+bool IsProgramFileName(const std::string& name);
+// The data files of the Data Files tab in index order: entries on drive A whose name is not a
+// program's and whose file exists (one that is gone could be neither viewed nor mailed).
+std::vector<std::string> DataFileNames();
+// Whether the index lists any program beyond the automatic save (the load panel then opens on
+// the user's slots rather than the samples).
+bool HasStoredPrograms();
+
 // The program shown at start: the one saved automatically in slot 100, or sample 2 when there
 // is none.
 void LoadStartProgram(Interpreter& interp, StorageHost& store);
@@ -41,6 +53,8 @@ void LoadStartProgram(Interpreter& interp, StorageHost& store);
 class ProgramStore : public StorageHost {
  public:
   bool SaveProgram(Interpreter&, char drive, const char* name, const char* title) override;
+  // Without an editor the program list is its text: it is written out and parsed again.
+  void ParseEditorText(Interpreter&) override;
   bool LoadProgram(Interpreter&, char drive, const char* name, bool userIndex) override;
   void AddProgramEntry(char drive, const char* name, const char* title) override;
   bool RemoveProgramEntry(const char* name, char drive) override;

@@ -86,6 +86,8 @@ class Console:
 
 
 LEFT, UP = b"\x1b[D", b"\x1b[A"
+# The usual umask, under which a file created with mode 0666 could be read by everyone.
+os.umask(0o022)
 
 with tempfile.TemporaryDirectory() as docs:
     program = os.path.join(docs, "greet.txt")
@@ -147,6 +149,8 @@ with tempfile.TemporaryDirectory() as docs:
     text = text.replace(b"\\040", b" ")  # the editor's file keeps spaces escaped
     check(b"PRINT 2*4" in text and b"PRINT 7" in text, "history kept in the documents directory",
           text)
+    mode = os.stat(history).st_mode & 0o777
+    check(mode == 0o600, "a new history is the user's alone (mode 0600)", oct(mode).encode())
 
     # The next session starts with that history: Up gives the last command of the last one. The
     # Ctrl-D typed with it ends the session once that line has run.
@@ -157,6 +161,43 @@ with tempfile.TemporaryDirectory() as docs:
     check(status == 0 and b"\r\n7\r\nOK\r\n" in console.seen, "history is read at start",
           console.seen)
     os.close(console.fd)
+
+    # A history file that is a link out of the documents directory is neither read nor written,
+    # and the outside file keeps its mode.
+    handle, outside = tempfile.mkstemp(prefix="brindle-outside-")
+    os.close(handle)
+    with open(outside, "wb") as f:
+        f.write(b"PRINT 600+66\n")
+    os.chmod(outside, 0o640)
+    os.rename(history, history + ".kept")
+    os.symlink(outside, history)
+    console = Console(docs)
+    console.until(b"OK\r\n", "the banner with a linked history")
+    console.type(UP + b"\rPRINT 5\r\x04")
+    console.finish("a session with a linked history")
+    check(b"666" not in console.seen, "a linked history is not recalled", console.seen)
+    check(open(outside, "rb").read() == b"PRINT 600+66\n" and os.stat(outside).st_mode & 0o777 == 0o640,
+          "a linked history is not written", open(outside, "rb").read())
+    os.close(console.fd)
+    os.remove(history)
+    os.remove(outside)
+    os.rename(history + ".kept", history)
+
+    # A history of 1000 lines is cut to the last 500 when a line is added; the file keeps the
+    # mode it was given.
+    os.chmod(history, 0o640)
+    with open(history, "wb") as f:
+        f.write(b"".join(b"PRINT %d\n" % i for i in range(1000)))
+    console = Console(docs)
+    console.until(b"OK\r\n", "the banner with a full history")
+    console.type(b"PRINT 1+2\r\x04")
+    console.finish("a session with a full history")
+    os.close(console.fd)
+    lines = open(history, "rb").read().splitlines()
+    check(len(lines) == 501 and lines[0] == b"PRINT 500" and lines[-1] == b"PRINT 1+2",
+          "a full history keeps its last 500 lines and the new one", b"%d lines" % len(lines))
+    mode = os.stat(history).st_mode & 0o777
+    check(mode == 0o640, "a history cut short keeps its mode", oct(mode).encode())
 
     # `run` edits an INPUT reply the same way: shown once, on the prompt's line.
     with open(program, "w") as f:

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +240,9 @@ TEST_F(StoreTest, DamagedIndexLosesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(docs / "code_saves_3.ini.damaged");
+    // Only the entries' own files: every other stored file would be listed again as well.
+    for (const char* name : {"keep", "other", "three", "four"})
+      fs::remove(docs / ("*^&A" + std::string(name) + ".bas"));
     WriteFile(docs / kProgramIndex, c.text);
     EXPECT_EQ(store.ProgramNames('A'), (std::vector<std::string>{"one.bas", "two.bas"}));
     Program("PRINT 3");
@@ -255,6 +259,63 @@ TEST_F(StoreTest, DamagedIndexLosesNothing) {
     ASSERT_TRUE(store.SaveProgram(interp, 'A', "four.bas", ""));
     EXPECT_FALSE(fs::exists(docs / "code_saves_3.ini.damaged-2"));
   }
+}
+
+// Files stored but not listed (a kill between the file and its entry, or a damaged index) are
+// listed again, oldest first, at start and whenever a damaged index is read.
+TEST_F(StoreTest, UnlistedStoredFilesAreListedAgain) {
+  Program("PRINT 1");
+  ASSERT_TRUE(store.SaveProgram(interp, 'A', "listed.bas", ""));
+  auto age = [&](const char* file, int seconds) {
+    WriteFile(docs / file, "PRINT 2\n");
+    fs::last_write_time(docs / file, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+  };
+  age("*^&Anewer.bas", 10);
+  age("*^&Aolder.txt", 20);
+  age("*^&Bdata", 30);
+  age("__code_slot_100.bas", 5);     // no drive prefix: not a stored name
+  age("*^&A__code_slot_7.bas", 40);  // a slot saved just before a kill
+  age("plain.txt", 50);
+  ConvertLegacyFiles();
+  EXPECT_EQ(store.ProgramNames('A'), (std::vector<std::string>{"listed.bas", "older.txt", "newer.bas"}));
+  EXPECT_EQ(store.ProgramNames('B'), std::vector<std::string>{"data"});
+  EXPECT_TRUE(SlotTitles(true)[6].has);
+  std::string index = ReadFile(docs / kProgramIndex);
+  ConvertLegacyFiles();  // nothing new: the index is not rewritten
+  EXPECT_EQ(ReadFile(docs / kProgramIndex), index);
+
+  // A damaged index that forgot every entry: its files are listed again when it is read, and
+  // the next write keeps them (and the damaged original beside it).
+  WriteFile(docs / kProgramIndex, "[SAVES]\nnumSaves = 9\n[SECTION 1\n");
+  EXPECT_EQ(store.ProgramNames('B'), std::vector<std::string>{"data"});
+  EXPECT_EQ(store.ProgramNames('A').size(), 3u);
+  Type("LOAD \"older.txt\"");
+  EXPECT_EQ(ProgramLine(interp, 0), "PRINT 2");
+  Program("PRINT 3");
+  ASSERT_TRUE(store.SaveProgram(interp, 'A', "new.bas", ""));
+  EXPECT_TRUE(fs::exists(docs / "code_saves_3.ini.damaged"));
+  std::vector<std::string> names = store.ProgramNames('A');
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names.back(), "new.bas");
+  EXPECT_EQ(store.ProgramNames('B'), std::vector<std::string>{"data"});
+}
+
+// The Data Files tab lists every data file a program can create on drive A, whatever the length
+// of its name, and nothing else.
+TEST_F(StoreTest, DataFileNamesListEveryDataFileOfDriveA) {
+  std::string longest(kMaxStoredName, 'n');
+  std::string hundred = std::string(96, 'h') + ".txt";
+  for (const std::string& name :
+       {hundred, longest, std::string("B:other"), std::string("gone"), std::string("notes")}) {
+    Type(("OPEN \"" + name + "\" FOR OUTPUT AS #1").c_str());
+    Type("CLOSE #1");
+  }
+  ASSERT_EQ(view.printed.find("ERROR"), std::string::npos) << view.printed;
+  Program("PRINT 1");
+  ASSERT_TRUE(store.SaveProgram(interp, 'A', "prog.BAS", ""));
+  fs::remove(docs / "*^&Agone");
+  EXPECT_EQ(DataFileNames(), (std::vector<std::string>{hundred, longest, "notes"}));
+  EXPECT_TRUE(HasStoredPrograms());
 }
 
 // COPY onto an existing program and RENAME keep both programs when the file cannot be written.
@@ -284,7 +345,7 @@ TEST_F(StoreTest, FailedCopyOrRenameKeepsBothPrograms) {
   Type("RENAME \"a\", \"c\"");
   EXPECT_EQ(ReadFile(docs / "*^&Aa.bas"), a);
   EXPECT_EQ(ReadFile(docs / kProgramIndex), index);
-  // A successful COPY onto b keeps b's entry.
+  // A successful COPY onto b lists b anew, last.
   Type("COPY \"a\", \"b\"");
   EXPECT_EQ(ReadFile(docs / "*^&Ab.bas"), a);
   EXPECT_EQ(store.ProgramNames('A'), (std::vector<std::string>{"a.bas", "b.bas"}));

@@ -92,12 +92,17 @@ class PanelsTest : public QObject, private WindowFixture {
     Store('B', "other.txt", "b");
     Store('A', "gone.txt", "g");
     QFile::remove(Doc(QStringLiteral("*^&Agone.txt")));
+    std::string hundred(100, 'h');  // as long as the language lets a name be: listed whole
+    Store('A', hundred.c_str(), "h");
     Data().Setup();
     QStringList names;
     for (int i = 0; i < Data().List().count(); ++i)
       names << Data().List().item(i)->text();
-    QCOMPARE(names, QStringList({"notes", "table.txt"}));
-    QCOMPARE(Data().CountLabel().text(), QStringLiteral("There are 2 data files in total"));
+    QCOMPARE(names, QStringList({"notes", "table.txt", QString::fromStdString(hundred)}));
+    QCOMPARE(Data().CountLabel().text(), QStringLiteral("There are 3 data files in total"));
+    // The name field takes what the language takes (127 characters), and no more.
+    QVERIFY(DataFileNameError(std::string(127, 'n')).empty());
+    QVERIFY(!DataFileNameError(std::string(128, 'n')).empty());
     // Nothing selected: nothing to view, delete or mail.
     QVERIFY(!Data().ViewButton().isEnabled());
     QVERIFY(!Data().DeleteButton().isEnabled());
@@ -134,7 +139,6 @@ class PanelsTest : public QObject, private WindowFixture {
     QTest::newRow("program") << "x.BAS";
     QTest::newRow("folder") << "a/b";
     QTest::newRow("dot") << ".hidden";
-    QTest::newRow("long") << QString(96, 'n');
   }
   void namesThatCannotBeUsedAreExplained() {
     QFETCH(QString, name);
