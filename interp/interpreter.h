@@ -8,6 +8,7 @@
 
 #include "dalib/da_array.h"
 #include "interp/accel.h"
+#include "interp/blocks.h"
 #include "interp/command.h"
 #include "interp/devices.h"
 #include "interp/expr_cache.h"
@@ -44,6 +45,8 @@ struct Interpreter {
   // Counts changes of the program list, its levels and labels: decoded plans of an older one are
   // decoded again (their jump targets may have moved).
   uint32_t programGeneration = 1;
+  // The block partners of this version of the program (a cache the block scans fill).
+  mutable BlockIndex blocks;
   // False: every statement runs by its executor (the tests compare the two ways).
   bool decodePlans = true;
   // False: every expression is walked from its tokens (the tests compare the two ways).
