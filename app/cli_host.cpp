@@ -529,7 +529,11 @@ int RunFile(const CliOptions& options) {
     session->stdinLines.wantsEditor = true;
     session->view.Host().TrackOpenLine();
   }
-  SetProgramText(session->interp, text);
+  if (!SetProgramText(session->interp, text)) {
+    FinishProcess();
+    fprintf(stderr, "brindle: %s is too large: %s\n", options.file.c_str(), kProgramTooLarge);
+    return 2;
+  }
   StartRun(session->interp);
   bool broke = Drive(*session);
   if (!options.noSound) WaitForMusic(*session);  // silent music is not worth waiting for
@@ -549,7 +553,11 @@ int RunImmediate(const CliOptions& options) {
   bool onTerminal = OnTerminal();
   auto session = std::make_unique<Session>(options, "", onTerminal);
   Engine& interp = session->interp;
-  if (!options.file.empty()) SetProgramText(interp, program);
+  if (!options.file.empty() && !SetProgramText(interp, program)) {
+    FinishProcess();
+    fprintf(stderr, "brindle: %s is too large: %s\n", options.file.c_str(), kProgramTooLarge);
+    return 2;
+  }
   if (isatty(1)) session->flushEvery = 0;
   if (onTerminal) {
     session->view.Host().TrackOpenLine();

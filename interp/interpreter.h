@@ -38,6 +38,8 @@ struct Interpreter {
   // Program (parser)
   DaArray<Command> commands{8};
   DaArray<Label> labels{8};
+  // Tokens in the program list, held to kMaxProgramTokens as a program is parsed or loaded.
+  int64_t programTokens = 0;
   // HashName of a label's name -> its first position in labels, so GOTO does not scan the table.
   std::unordered_map<uint32_t, int32_t> labelIndex;
   char drive = 'A';

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Blocks nested 100,000 deep run in about a second: finding a block's partner must not walk the
+# Blocks nested 80,000 deep run in about a second: finding a block's partner must not walk the
 # block each time (that took minutes at this depth). Its ctest TIMEOUT is the check on time.
 #   deep_blocks.sh BRINDLE
 set -u
 brindle=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-depth=100000
+depth=80000
 awk -v n=$depth 'BEGIN {
   # IF ... ELSE ... ENDIF, every condition true: each ELSE reached from above jumps to its ENDIF.
   for (i = 0; i < n; i++) print "IF 1 THEN"
