@@ -115,7 +115,7 @@ void ExecFor(Interpreter& interp) {
     if (interp.errorCode || stepValue.isString) return RaiseError(interp, kErrTypeMismatch);
     step = stepValue.number;
   }
-  ForFrame frame{key, static_cast<float>(limit.number), static_cast<float>(step), interp.nextIndex};
+  ForFrame frame = MakeForFrame(key, limit.number, step, interp.nextIndex);
   if (interp.forDepth >= kMaxFor) return RaiseError(interp, kErrTooManyFor);
   if (ForEnded(frame, FindVariable(interp, name, key, true)->number)) {
     SkipForBody(interp);

@@ -133,6 +133,20 @@ struct Interpreter {
 
 // The rules the executors and the decoded plans share, each written once.
 
+// FOR's limit and step are kept in single precision, so FOR X = 0.7 TO 0.7 runs zero times. The
+// float goes through memory: GCC 12's -O2 vectorizer, pairing the limit's and the step's round
+// trips, dropped both conversions in the plans' copy of FOR.
+inline double ForSingle(double value) {
+  volatile float single = static_cast<float>(value);
+  return single;
+}
+
+// The frame of a loop that starts: the limit and step rounded as above.
+inline ForFrame MakeForFrame(uint32_t varKey, double limit, double step, int32_t returnIndex,
+                             Value* var = nullptr, uint32_t generation = 0) {
+  return ForFrame{varKey, ForSingle(limit), ForSingle(step), returnIndex, var, generation};
+}
+
 // A loop is over when its variable stands past the limit in the step's direction (a step of 0
 // never ends it). FOR tests the start, NEXT each new value.
 inline bool ForEnded(const ForFrame& frame, double value) {
