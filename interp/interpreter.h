@@ -92,6 +92,7 @@ struct Interpreter {
   int32_t dataItem = 0;
   bool paused = false;
   double sleepUntil = 0;
+  double sleepTickedAt = 0;  // while SLEEP waits: the time the filter's ticks have reached
   double startTime = 0;
 
   // Touch state (written by the view)
