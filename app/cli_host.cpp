@@ -340,6 +340,7 @@ struct Session {
     if (!options.accel.empty() && !accel)
       fprintf(stderr, "brindle: cannot read the tilt readings in %s\n", options.accel.c_str());
     SetTrace(interp, options.trace);
+    SetWalk(interp, options.walk);
     if (!options.paste.empty()) {
       std::ifstream in(options.paste, std::ios::binary);
       std::stringstream text;

@@ -200,6 +200,12 @@ void SetTrace(Engine& engine, bool on) {
   engine.trace = on;
 }
 
+void SetWalk(Engine& engine, bool on) {
+  engine.decodePlans = !on;
+  engine.compileExpressions = !on;
+  ++engine.programGeneration;  // plans decoded before are decoded again (to none)
+}
+
 bool BeginProgramLoad(Engine& engine) {
   engine.nextIndex = -1;
   engine.lastIndex = -1;

@@ -125,6 +125,9 @@ bool IsWaitingForPeer(const Engine& engine);
 
 // --trace: every command the engine executes is written to the log, with its line number.
 void SetTrace(Engine& engine, bool on);
+// --walk: every statement runs by its executor reading its tokens, every expression by the token
+// walk; no decoded or compiled form is made. The output must not differ (the tests run both ways).
+void SetWalk(Engine& engine, bool on);
 
 // For the program store (a StorageHost receives the engine in its calls): replace the program by
 // stored lines. BeginProgramLoad stops a run and says whether lines are kept raw (LIST and EMAIL
