@@ -8,18 +8,19 @@ brindle=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail=0
-refused() {  # FILE: the run must stop at once with the message, printing nothing
-  local name=$1
-  (cd "$dir" && "$brindle" run "$name" --documents "$dir" > out 2> err)
+refused() {  # FILE [MODE]: brindle MODE FILE must stop at once with the message, printing nothing
+  local name=$1 mode=${2:-run}
+  (cd "$dir" && echo 'PRINT 1' | "$brindle" "$mode" "$name" --documents "$dir" > out 2> err)
   local status=$?
   local want="brindle: $name is too large: a program holds at most 1000000 lines and 4000000 tokens"
   if [ $status != 2 ] || [ -s "$dir/out" ] || [ "$(cat "$dir/err")" != "$want" ]; then
-    echo "$name: exit $status, stdout $(head -c 80 "$dir/out"), stderr $(head -c 200 "$dir/err")"
+    echo "$mode $name: exit $status, stdout $(head -c 80 "$dir/out"), stderr $(head -c 200 "$dir/err")"
     fail=1
   fi
 }
 awk 'BEGIN { for (i = 0; i < 1000001; i++) print "" }' > "$dir/lines.bas"
 refused lines.bas
+refused lines.bas console
 # 64 MB of line breaks: 64 million lines.
 head -c 67108864 /dev/zero | tr '\0' '\n' > "$dir/newlines.bas"
 refused newlines.bas
