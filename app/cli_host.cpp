@@ -340,6 +340,7 @@ struct Session {
     if (!options.accel.empty() && !accel)
       fprintf(stderr, "brindle: cannot read the tilt readings in %s\n", options.accel.c_str());
     SetTrace(interp, options.trace);
+    SetWalk(interp, options.walk);
     if (!options.paste.empty()) {
       std::ifstream in(options.paste, std::ios::binary);
       std::stringstream text;
@@ -529,7 +530,11 @@ int RunFile(const CliOptions& options) {
     session->stdinLines.wantsEditor = true;
     session->view.Host().TrackOpenLine();
   }
-  SetProgramText(session->interp, text);
+  if (!SetProgramText(session->interp, text)) {
+    FinishProcess();
+    fprintf(stderr, "brindle: %s is too large: %s\n", options.file.c_str(), kProgramTooLarge);
+    return 2;
+  }
   StartRun(session->interp);
   bool broke = Drive(*session);
   if (!options.noSound) WaitForMusic(*session);  // silent music is not worth waiting for
@@ -549,7 +554,11 @@ int RunImmediate(const CliOptions& options) {
   bool onTerminal = OnTerminal();
   auto session = std::make_unique<Session>(options, "", onTerminal);
   Engine& interp = session->interp;
-  if (!options.file.empty()) SetProgramText(interp, program);
+  if (!options.file.empty() && !SetProgramText(interp, program)) {
+    FinishProcess();
+    fprintf(stderr, "brindle: %s is too large: %s\n", options.file.c_str(), kProgramTooLarge);
+    return 2;
+  }
   if (isatty(1)) session->flushEvery = 0;
   if (onTerminal) {
     session->view.Host().TrackOpenLine();

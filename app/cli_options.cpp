@@ -25,6 +25,7 @@ const char* const kCliUsage =
     "  --paste FILE           the clipboard starts with this file's text\n"
     "  --no-sound             no audio\n"
     "  --trace                each executed command's line to the log (see --log)\n"
+    "  --walk                 run by the statements' executors alone (no compiled form)\n"
     "  --peer HOST:PORT       OPEN \"wifi\" connects to a peer there\n"
     "  --listen [HOST:]PORT   OPEN \"wifi\" waits for a peer there\n"
     "  --accel FILE           tilt readings from a recorded file (x y z in g per line)\n"
@@ -104,6 +105,10 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
     }
     if (option == "--trace") {
       options.trace = true;
+      continue;
+    }
+    if (option == "--walk") {
+      options.walk = true;
       continue;
     }
     static const char* const kWithValue[] = {"--documents",  "--size",  "--scale", "--seed",

@@ -24,6 +24,7 @@ struct CliOptions {
   bool help = false;       // --help, -h: print kCliUsage and stop
   bool version = false;    // --version: print the version and stop
   bool trace = false;      // --trace: each executed command's line to the log (see --log)
+  bool walk = false;       // --walk: the executors alone, no decoded or compiled form
 };
 
 // Fills options from argv; false with a one-line message in error for a bad command line.

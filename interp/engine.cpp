@@ -4,6 +4,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -166,6 +167,23 @@ template <bool kTrace>
   if (interp.accel || interp.accelFilter.calibrating) TickAccel(interp.accelFilter, interp.accel);
 }
 
+// A host's timer fires every 1/600 s, and each firing is a step that ticks the accelerometer filter
+// before it looks at SLEEP; a host may instead wait a sleep out without slices. The firings that
+// passed since the last are ticked here (the step ticks once itself), at most kMaxSleepTicks at a
+// time: by then a calibration round, the decay and the shake window have run their course.
+constexpr double kTimerPeriod = 1.0 / 600;
+constexpr int64_t kMaxSleepTicks = 1200;
+
+void TickAccelWhileAsleep(Interpreter& interp, double now) {
+  double firings = (now - interp.sleepTickedAt) / kTimerPeriod;
+  if (firings < 2) return;
+  int64_t owed = static_cast<int64_t>(firings);
+  interp.sleepTickedAt += static_cast<double>(owed) * kTimerPeriod;
+  if (!interp.accel && !interp.accelFilter.calibrating) return;
+  for (int64_t i = std::min(owed, kMaxSleepTicks) - 1; i > 0; --i)
+    TickAccel(interp.accelFilter, interp.accel);
+}
+
 // Step, inlined into the run loop: its checks are per command, its call need not be. True when
 // the command ran by its plan.
 template <bool kTrace>
@@ -181,7 +199,9 @@ template <bool kTrace>
   }
   if (!interp.shell->OutputVisible()) return false;
   if (interp.sleepUntil != 0) {
-    if (Now() < interp.sleepUntil) return false;
+    double now = Now();
+    TickAccelWhileAsleep(interp, now);
+    if (now < interp.sleepUntil) return false;
     interp.sleepUntil = 0;
   }
   if (interp.errorCode != 0) return false;

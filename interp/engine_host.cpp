@@ -2,6 +2,7 @@
 // which the view reports to it.
 #include "interp/engine_host.h"
 
+#include "dalib/da_error.h"
 #include "interp/builtins.h"
 #include "interp/engine.h"
 #include "interp/interpreter.h"
@@ -69,8 +70,8 @@ EnginePtr CreateEngine(const EngineSeams& seams) {
   return engine;
 }
 
-void SetProgramText(Engine& engine, std::string_view text) {
-  ParseTextToCommands(engine, text);
+bool SetProgramText(Engine& engine, std::string_view text) {
+  return ParseTextToCommands(engine, text);
 }
 
 std::string GetProgramText(Engine& engine) {
@@ -199,6 +200,12 @@ void SetTrace(Engine& engine, bool on) {
   engine.trace = on;
 }
 
+void SetWalk(Engine& engine, bool on) {
+  engine.decodePlans = !on;
+  engine.compileExpressions = !on;
+  ++engine.programGeneration;  // plans decoded before are decoded again (to none)
+}
+
 bool BeginProgramLoad(Engine& engine) {
   engine.nextIndex = -1;
   engine.lastIndex = -1;
@@ -206,9 +213,13 @@ bool BeginProgramLoad(Engine& engine) {
 }
 
 void AddProgramLine(Engine& engine, std::string text) {
-  Command* command = engine.commands.Append();
-  command->text = std::move(text);
-  if (!engine.rawLoad) Tokenize(engine, *command);
+  Command command;
+  command.text = std::move(text);
+  if (!engine.rawLoad) Tokenize(engine, command);
+  if (!ProgramHasRoomFor(engine, command)) throw DaError(12);
+  command.tokens.ShrinkToFit();
+  engine.programTokens += command.tokens.Count();
+  engine.commands.Append(std::move(command));
 }
 
 void EndProgramLoad(Engine& engine) {

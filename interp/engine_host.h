@@ -55,7 +55,15 @@ EnginePtr CreateEngine(const EngineSeams& seams);
 
 // The program list. SetProgramText replaces it with one command per line of text (ignored while a
 // program runs); GetProgramText gives it back as the editor shows it, indented by block level.
-void SetProgramText(Engine& engine, std::string_view text);
+//
+// A program holds at most kMaxProgramLines lines and kMaxProgramTokens tokens (names, numbers,
+// strings, signs), so that the largest one stays well under a gigabyte in memory, running. For a
+// text that holds more, SetProgramText leaves the program empty and returns false (the host says
+// so with kProgramTooLarge); AddProgramLine throws DaError(12), "Out of memory".
+constexpr int32_t kMaxProgramLines = 1000000;
+constexpr int64_t kMaxProgramTokens = 4000000;
+inline constexpr const char* kProgramTooLarge = "a program holds at most 1000000 lines and 4000000 tokens";
+bool SetProgramText(Engine& engine, std::string_view text);
 std::string GetProgramText(Engine& engine);
 int32_t ProgramLineCount(const Engine& engine);
 const std::string& ProgramLine(const Engine& engine, int32_t index);  // the command's own text
@@ -117,6 +125,9 @@ bool IsWaitingForPeer(const Engine& engine);
 
 // --trace: every command the engine executes is written to the log, with its line number.
 void SetTrace(Engine& engine, bool on);
+// --walk: every statement runs by its executor reading its tokens, every expression by the token
+// walk; no decoded or compiled form is made. The output must not differ (the tests run both ways).
+void SetWalk(Engine& engine, bool on);
 
 // For the program store (a StorageHost receives the engine in its calls): replace the program by
 // stored lines. BeginProgramLoad stops a run and says whether lines are kept raw (LIST and EMAIL

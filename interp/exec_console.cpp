@@ -339,5 +339,7 @@ void ExecSleep(Interpreter& interp) {
   Value seconds;
   Evaluate(interp, seconds);
   if (interp.errorCode || seconds.isString || seconds.number < 0) return RaiseError(interp, kErrTypeMismatch);
-  interp.sleepUntil = Now() + seconds.number;
+  double now = Now();
+  interp.sleepUntil = now + seconds.number;
+  interp.sleepTickedAt = now;
 }

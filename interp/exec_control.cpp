@@ -69,40 +69,6 @@ bool CheckConsoleResume(Interpreter& interp) {
 
 }  // namespace
 
-int32_t FindElseOrEnd(const Interpreter& interp, int32_t opener) {
-  int32_t level = interp.commands[opener].level;
-  for (int32_t i = opener + 1; i < interp.commands.Count(); ++i) {
-    const Command& c = interp.commands[i];
-    if (c.level == level) return c.id == kIdElse ? i + 1 : i;
-  }
-  return -1;
-}
-
-int32_t FindForEnd(const Interpreter& interp, int32_t opener) {
-  int32_t level = interp.commands[opener].level;
-  for (int32_t i = opener + 1; i < interp.commands.Count(); ++i)
-    if (interp.commands[i].level == level) return i;
-  return -1;
-}
-
-int32_t FindWend(const Interpreter& interp, int32_t opener) {
-  int32_t level = interp.commands[opener].level;
-  for (int32_t i = opener + 1; i < interp.commands.Count(); ++i) {
-    const Command& c = interp.commands[i];
-    if (c.level == level && c.id == kIdWend) return i;
-  }
-  return -1;
-}
-
-int32_t FindWhile(const Interpreter& interp, int32_t wend) {
-  int32_t level = interp.commands[wend].level;
-  for (int32_t i = wend - 1; i >= 0; --i) {
-    const Command& c = interp.commands[i];
-    if (c.level == level && c.id == kIdWhile) return i;
-  }
-  return -1;
-}
-
 void ExecIf(Interpreter& interp) {
   double condition;
   if (!EvaluateNumber(interp, condition, kErrTypeMismatch)) return;
@@ -149,7 +115,7 @@ void ExecFor(Interpreter& interp) {
     if (interp.errorCode || stepValue.isString) return RaiseError(interp, kErrTypeMismatch);
     step = stepValue.number;
   }
-  ForFrame frame{key, static_cast<float>(limit.number), static_cast<float>(step), interp.nextIndex};
+  ForFrame frame = MakeForFrame(key, limit.number, step, interp.nextIndex);
   if (interp.forDepth >= kMaxFor) return RaiseError(interp, kErrTooManyFor);
   if (ForEnded(frame, FindVariable(interp, name, key, true)->number)) {
     SkipForBody(interp);

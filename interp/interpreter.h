@@ -8,6 +8,7 @@
 
 #include "dalib/da_array.h"
 #include "interp/accel.h"
+#include "interp/blocks.h"
 #include "interp/command.h"
 #include "interp/devices.h"
 #include "interp/expr_cache.h"
@@ -37,6 +38,8 @@ struct Interpreter {
   // Program (parser)
   DaArray<Command> commands{8};
   DaArray<Label> labels{8};
+  // Tokens in the program list, held to kMaxProgramTokens as a program is parsed or loaded.
+  int64_t programTokens = 0;
   // HashName of a label's name -> its first position in labels, so GOTO does not scan the table.
   std::unordered_map<uint32_t, int32_t> labelIndex;
   char drive = 'A';
@@ -44,6 +47,8 @@ struct Interpreter {
   // Counts changes of the program list, its levels and labels: decoded plans of an older one are
   // decoded again (their jump targets may have moved).
   uint32_t programGeneration = 1;
+  // The block partners of this version of the program (a cache the block scans fill).
+  mutable BlockIndex blocks;
   // False: every statement runs by its executor (the tests compare the two ways).
   bool decodePlans = true;
   // False: every expression is walked from its tokens (the tests compare the two ways).
@@ -87,6 +92,7 @@ struct Interpreter {
   int32_t dataItem = 0;
   bool paused = false;
   double sleepUntil = 0;
+  double sleepTickedAt = 0;  // while SLEEP waits: the time the filter's ticks have reached
   double startTime = 0;
 
   // Touch state (written by the view)
@@ -127,6 +133,20 @@ struct Interpreter {
 };
 
 // The rules the executors and the decoded plans share, each written once.
+
+// FOR's limit and step are kept in single precision, so FOR X = 0.7 TO 0.7 runs zero times. The
+// float goes through memory: GCC 12's -O2 vectorizer, pairing the limit's and the step's round
+// trips, dropped both conversions in the plans' copy of FOR.
+inline double ForSingle(double value) {
+  volatile float single = static_cast<float>(value);
+  return single;
+}
+
+// The frame of a loop that starts: the limit and step rounded as above.
+inline ForFrame MakeForFrame(uint32_t varKey, double limit, double step, int32_t returnIndex,
+                             Value* var = nullptr, uint32_t generation = 0) {
+  return ForFrame{varKey, ForSingle(limit), ForSingle(step), returnIndex, var, generation};
+}
 
 // A loop is over when its variable stands past the limit in the step's direction (a step of 0
 // never ends it). FOR tests the start, NEXT each new value.

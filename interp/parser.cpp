@@ -23,6 +23,7 @@ void AddCommand(Interpreter& interp, std::string_view text) {
   Tokenize(interp, *command);
   CapitalizeCommandTokens(interp, *command);
   command->tokens.ShrinkToFit();
+  interp.programTokens += command->tokens.Count();
 }
 
 bool IsLineNumberLabel(const Command& command) {
@@ -41,23 +42,43 @@ void AddLabel(Interpreter& interp, const std::string& name, size_t length, int32
 
 }  // namespace
 
-void ParseTextToCommands(Interpreter& interp, std::string_view text) {
-  if (IsRunning(interp)) return;
+bool ParseTextToCommands(Interpreter& interp, std::string_view text) {
+  if (IsRunning(interp)) return true;
   interp.commands.Clear();
+  interp.programTokens = 0;
   interp.current = nullptr;
   // ReadLine works on a terminated text: keep the caller's bytes up to the first NUL.
   std::string source(text.substr(0, text.find('\0')));
   char line[kEditorLineSize];
   // Room for every line at once: growing a list of millions of commands would hold two copies.
-  int32_t lines = 1;
+  int32_t lines = 0;
   for (const char* p = source.c_str(); (p = ReadLine(p, line, sizeof line)) != nullptr;)
-    lines = lines < INT32_MAX - 1 ? lines + 1 : lines;
-  interp.commands.Reserve(lines);
-  const char* p = source.c_str();
-  while ((p = ReadLine(p, line, sizeof line)) != nullptr)
-    AddCommand(interp, line);
+    if (++lines > kMaxProgramLines) break;
+  bool fits = lines <= kMaxProgramLines;
+  if (fits) {
+    interp.commands.Reserve(lines + 1);
+    const char* p = source.c_str();
+    while ((p = ReadLine(p, line, sizeof line)) != nullptr) {
+      AddCommand(interp, line);
+      if (interp.programTokens > kMaxProgramTokens) {
+        fits = false;
+        break;
+      }
+    }
+  }
+  if (!fits) {
+    // Nothing half-loaded runs: the caller keeps the text and says why it was refused.
+    interp.commands.Destroy();
+    interp.programTokens = 0;
+  }
   AddCommand(interp, "");
   ComputeLevels(interp);
+  return fits;
+}
+
+bool ProgramHasRoomFor(const Interpreter& interp, const Command& command) {
+  return interp.commands.Count() <= kMaxProgramLines &&
+         interp.programTokens + command.tokens.Count() <= kMaxProgramTokens;
 }
 
 void ComputeLevels(Interpreter& interp) {
@@ -157,6 +178,7 @@ int32_t FindLabel(const Interpreter& interp, const char* text, uint32_t hash) {
 void ClearProgram(Interpreter& interp) {
   ++interp.programGeneration;
   interp.commands.Clear();
+  interp.programTokens = 0;
   interp.current = nullptr;
   interp.peerWait = false;
   ReleaseAllSprites(interp);
@@ -187,6 +209,7 @@ void EnterNumberedLine(Interpreter& interp, Command&& command) {
   ++interp.programGeneration;
   if (command.tokens.Count() > 1) {
     int32_t at = insertAt >= 0 ? insertAt : numbered ? 0 : interp.commands.Count();
+    interp.programTokens += command.tokens.Count();
     *interp.commands.InsertAt(at) = std::move(command);
   }
   Rebuild(interp);

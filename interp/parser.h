@@ -11,8 +11,12 @@
 struct Interpreter;
 
 // Rebuilds the program list from a program's text: one command per line, always ending with an
-// empty command. Does nothing while a program runs.
-void ParseTextToCommands(Interpreter& interp, std::string_view text);
+// empty command. Does nothing while a program runs. False when the text holds more than a program
+// may (kMaxProgramLines, kMaxProgramTokens): the program is then left empty.
+bool ParseTextToCommands(Interpreter& interp, std::string_view text);
+// A line of a program being loaded: false, with nothing added, when the program would grow past
+// its bounds.
+bool ProgramHasRoomFor(const Interpreter& interp, const Command& command);
 // The program as editor text: four spaces of indentation per block level, lines joined by "\n".
 std::string CommandsToText(Interpreter& interp);
 // Re-capitalizes every command and recomputes the levels (skipped while rawLoad is set).

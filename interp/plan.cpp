@@ -36,18 +36,6 @@ bool IsCommaOrClose(const Token& t) {
   return IsPunct(t, ',') || IsPunct(t, ')');
 }
 
-// The lines the run loop passes over (as the dispatch does).
-bool IsPassedOver(const Command& c) {
-  return c.tokens.Empty() || c.id == kIdLabel || c.id == kIdRem || c.id == kIdEndif;
-}
-
-// The first command from index on that is not passed over (the end of the list when none is).
-int32_t PastPassedOver(const Interpreter& in, int32_t index) {
-  while (index >= 0 && index < in.commands.Count() && IsPassedOver(in.commands[index]))
-    ++index;
-  return index;
-}
-
 class Decoder {
  public:
   Decoder(Interpreter& in, Command& command, int32_t index)

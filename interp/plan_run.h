@@ -40,8 +40,7 @@ namespace plan_detail {
     var.number = old;
     return false;
   }
-  ForFrame frame{p.varKey, static_cast<float>(limit), static_cast<float>(step), next,
-                 p.var,    in.variables.generation};
+  ForFrame frame = MakeForFrame(p.varKey, limit, step, next, p.var, in.variables.generation);
   if (ForEnded(frame, var.number)) {
     next = p.target;
     return true;

@@ -250,3 +250,24 @@ TEST_F(EngineRun, SliceLogLines) {
   EXPECT_EQ(fgets(line, sizeof line, log), nullptr);
   fclose(log);
 }
+
+// --walk: the same run, with no plan decoded and no expression compiled.
+TEST(EngineWalk, RunsByTheExecutorsAlone) {
+  for (bool walk : {false, true}) {
+    Interpreter interp;
+    RecordingView view;
+    interp.view = &view;
+    InitInterpreter(interp);
+    SetWalk(interp, walk);
+    ParseTextToCommands(interp, "S = 0\nFOR I = 1 TO 50\nS = S + I * 2\nNEXT\nPRINT S");
+    StartRun(interp);
+    while (IsRunning(interp))
+      RunSlice(interp);
+    EXPECT_EQ(view.printed, "2550\nOK\n") << "walk " << walk;
+    int decoded = 0;
+    for (const Command& command : interp.commands)
+      decoded += command.plan.kind != kPlanNone && command.plan.kind != kPlanPassOver;
+    EXPECT_EQ(decoded > 0, !walk);
+    EXPECT_EQ(interp.exprCache.entries.empty(), walk);
+  }
+}

@@ -155,11 +155,13 @@ class ProgramMaker {
         Add("PRINT " + Expr(0) + "; " + Pick(kNumbers) + "; " + Pick(kStrings));
       } else if (c < 60 && depth < 3) {
         static const char* const kVars[] = {"I", "J", "K"};
-        static const char* const kSteps[] = {"", " STEP 2", " STEP -1", " STEP 0.5"};
+        // Fractions that single precision rounds: 0.1 and 0.3 up, 0.7 down.
+        static const char* const kSteps[] = {"", " STEP 2", " STEP -1", " STEP 0.5", " STEP 0.1"};
+        static const char* const kLimits[] = {"4", "4", "0.3", "0.7"};
         std::string var = Pick(kVars);
         std::string step = Chance(0.2) ? " STEP " + Expr(1) : Pick(kSteps);
-        Add("FOR " + var + " = " + (Chance(0.5) ? "1" : Expr(1)) + " TO " + (Chance(0.5) ? "4" : Expr(1)) +
-            step);
+        Add("FOR " + var + " = " + (Chance(0.5) ? "1" : Expr(1)) + " TO " +
+            (Chance(0.5) ? Pick(kLimits) : Expr(1)) + step);
         loops_.push_back(var);
         Block(depth + 1);
         loops_.pop_back();
