@@ -280,6 +280,13 @@ int TcpPeerLink::ConnectToPeer() {
 
 void TcpPeerLink::Run() {
   int fd = endpoint_.listen ? AcceptPeer() : ConnectToPeer();
+  // One peer per link: a third party is refused rather than left in our backlog, where its
+  // connection looks made although nobody will ever answer it. (Close and Open do not touch the
+  // listening socket while this thread runs.)
+  if (listenFd_ >= 0) {
+    close(listenFd_);
+    listenFd_ = -1;
+  }
   if (fd < 0) {
     if (!Stopping()) {
       DaLog("DaPeerToPeer: no peer at %s:%d", endpoint_.host.c_str(), endpoint_.port);

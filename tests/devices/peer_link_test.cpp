@@ -177,6 +177,16 @@ TEST(TcpPeerLink, QueuesMessagesInOrderAndCutsLongOnes) {
   EXPECT_EQ(l.peer->Receive(10), EncodePeerFrame("hi") + EncodePeerFrame(""));
 }
 
+// A second peer would wait in the backlog of a link that already has its peer, its connection
+// made as far as it could tell, and never answered.
+TEST(TcpPeerLink, ASecondPeerIsRefused) {
+  Linked l;
+  RawPeer second(l.link.ListeningPort());
+  EXPECT_FALSE(second.ok());
+  l.link.Send("still ours");
+  EXPECT_EQ(l.peer->Receive(14), EncodePeerFrame("still ours"));
+}
+
 TEST(TcpPeerLink, PeerLeavingKeepsWhatArrivedAndDisconnects) {
   Linked l;
   l.peer->Send(EncodePeerFrame("kept") + Frame(10, "abc"));
