@@ -28,6 +28,10 @@ seed() {  # target: fills $out/seeds/target
           /^--- / { inside = 0; next }
           inside { print > file }' "$table"
       done
+      # The statement and function names, straight from their tables, as libFuzzer's dictionary.
+      sed -n 's/^ *X([A-Za-z0-9_]*, *[0-9]*, *\("[^"]*"\).*/\1/p' "$src/interp/statements.h" \
+        "$src/interp/functions.h" > "$out/engine.dict"
+      printf '"\\x0a"\n"#1"\n"wifi"\n"A$"\n"(1)"\n":"\n' >> "$out/engine.dict"
       ;;
     ini)
       cp "$src/resources/"*.ini "$dir/"
@@ -61,9 +65,11 @@ for target in "$@"; do
   seed "$target"
   mkdir -p "$out/corpus/$target" "$out/findings/$target"
   echo "fuzz: $target for ${seconds} s"
+  dict=()
+  [ -f "$out/$target.dict" ] && dict=(-dict="$out/$target.dict")
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
+    "$binary" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$out/findings/$target/" \
     "$out/corpus/$target" "$out/seeds/$target" > "$out/$target.log" 2>&1
   result=$?
