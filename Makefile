@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # `make install` puts brindle below PREFIX, staged under DESTDIR when that is set.
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitized bench clean format install package
+.PHONY: all deps configure build run test test-sanitized fuzz bench clean format install package
 
 all: build
 
@@ -42,6 +42,21 @@ test-sanitized: deps
 		-DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DBRINDLE_SANITIZE=ON -DBRINDLE_GUI=OFF -DBRINDLE_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Coverage-guided fuzzing with libFuzzer (clang), outside `make test`: the program text through the
+# tokenizer, parser and engine, the INI reader, the picture loaders, PLAY strings and the peer
+# link's frames, each for FUZZ_SECONDS. Its own build folder; corpora and findings stay there
+# (FUZZ_BUILD/fuzz). Pick targets with FUZZ_TARGETS.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 90
+FUZZ_TARGETS ?= engine ini image notes peer
+
+fuzz: deps
+	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DBRINDLE_SANITIZE=ON \
+		-DBRINDLE_LIBFUZZER=ON -DBRINDLE_GUI=OFF -DBRINDLE_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix libfuzz_,$(FUZZ_TARGETS))
+	@tests/fuzz/run_libfuzzer.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: build
 	@bench/run.sh $(BUILD)

@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -104,10 +106,18 @@ void TcpPeerLink::Open() {
 
 void TcpPeerLink::Close() {
   if (worker_.joinable()) {
-    stop_ = true;
+    // A connected link first sends what the program wrote; one still connecting has nothing queued
+    // (Send drops text until the link connects) and stops at once.
+    if (IsConnected()) {
+      finishBy_ = Seconds() + kPeerCloseSeconds;
+      finishing_ = true;
+    } else {
+      stop_ = true;
+    }
     Signal(kickFd_);
     worker_.join();
     Drain(kickFd_);
+    finishing_ = false;
   }
   if (listenFd_ >= 0) {
     close(listenFd_);
@@ -270,6 +280,13 @@ int TcpPeerLink::ConnectToPeer() {
 
 void TcpPeerLink::Run() {
   int fd = endpoint_.listen ? AcceptPeer() : ConnectToPeer();
+  // One peer per link: a third party is refused rather than left in our backlog, where its
+  // connection looks made although nobody will ever answer it. (Close and Open do not touch the
+  // listening socket while this thread runs.)
+  if (listenFd_ >= 0) {
+    close(listenFd_);
+    listenFd_ = -1;
+  }
   if (fd < 0) {
     if (!Stopping()) {
       DaLog("DaPeerToPeer: no peer at %s:%d", endpoint_.host.c_str(), endpoint_.port);
@@ -282,7 +299,21 @@ void TcpPeerLink::Run() {
   }
   int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  // A connection to ourselves (a loopback port in the ephemeral range) is no peer.
+  sockaddr_storage ours{}, theirs{};
+  socklen_t oursSize = sizeof ours, theirsSize = sizeof theirs;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&ours), &oursSize) == 0 &&
+      getpeername(fd, reinterpret_cast<sockaddr*>(&theirs), &theirsSize) == 0 && oursSize == theirsSize &&
+      memcmp(&ours, &theirs, oursSize) == 0) {
+    DaLog("DaPeerToPeer: connected to ourselves at %s:%d", endpoint_.host.c_str(), endpoint_.port);
+    close(fd);
+    picking_ = false;
+    cancelEvent_ = 1;
+    Notify();
+    return;
+  }
   DaLog(">>> DaPeerToPeer >>> GKPeerStateConnected");
+  // IsConnected reads the flag only once the picker has gone, so the order does not matter to it.
   connected_ = true;
   picking_ = false;
   connectEvent_ = 1;
@@ -298,6 +329,10 @@ void TcpPeerLink::Serve(int fd) {
   static thread_local char chunk[65536];
   const char* reason = nullptr;
   while (!Stopping()) {
+    if (finishing_) {
+      Finish(fd, sending);
+      break;
+    }
     bool roomToRead;
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -349,7 +384,7 @@ void TcpPeerLink::Serve(int fd) {
       if (reason) break;
     }
   }
-  if (Stopping()) {
+  if (Stopping() || finishing_) {
     connected_ = false;
     return;
   }
@@ -358,6 +393,40 @@ void TcpPeerLink::Serve(int fd) {
   DaLog(">>> DaPeerToPeer >>> GKPeerStateDisconnected");
   connected_ = false;
   Notify();
+}
+
+// Close on a connected link: sends what is still queued, waits until the peer has acknowledged it
+// (a reset would cost the peer what it has not read yet), then ends our side of the stream.
+void TcpPeerLink::Finish(int fd, std::string& sending) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    sending += outbound_;
+    outbound_.clear();
+  }
+  double deadline = finishBy_;
+  auto msLeft = [&] { return static_cast<int>((deadline - Seconds()) * 1000); };
+  while (!sending.empty() && !Stopping() && msLeft() > 0) {
+    pollfd out = {fd, POLLOUT, 0};
+    if (poll(&out, 1, msLeft()) <= 0) continue;
+    if (out.revents & (POLLERR | POLLHUP)) break;
+    ssize_t n = send(fd, sending.data(), sending.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    if (n > 0) sending.erase(0, static_cast<size_t>(n));
+  }
+  int unacknowledged = 0;
+  while (sending.empty() && !Stopping() && ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
+         msLeft() > 0) {
+    pollfd none = {-1, 0, 0};
+    poll(&none, 1, 2);
+  }
+  if (!sending.empty() || unacknowledged > 0)
+    DaLog("DaPeerToPeer: %zu bytes did not reach the peer before the link closed.",
+          sending.size() + static_cast<size_t>(unacknowledged));
+  shutdown(fd, SHUT_WR);
+  // Unread bytes at close would reset the connection.
+  static thread_local char discard[4096];
+  while (read(fd, discard, sizeof discard) > 0) {
+  }
 }
 
 std::unique_ptr<PeerLink> MakePeerLink(const std::string& peer, const std::string& listen) {

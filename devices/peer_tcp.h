@@ -1,7 +1,8 @@
 #pragma once
 // The peer link over one TCP connection: either end connects to the other (--peer HOST:PORT) or
 // waits for it (--listen [HOST:]PORT). Socket I/O runs on a worker thread; received messages wait
-// in a queue under the link's lock until INPUT # takes them, oldest first.
+// in a queue under the link's lock until INPUT # takes them, oldest first. Closing sends what is
+// still queued first (for at most kPeerCloseSeconds), so the last PRINT # before END arrives.
 
 #include <atomic>
 #include <condition_variable>
@@ -12,6 +13,9 @@
 #include <thread>
 
 #include "interp/devices.h"
+
+// How long Close waits for queued messages to reach the peer before it drops them.
+constexpr double kPeerCloseSeconds = 1.0;
 
 struct PeerEndpoint {
   std::string host;  // listening: the address to bind ("" = every address)
@@ -29,7 +33,8 @@ class TcpPeerLink final : public PeerLink {
   explicit TcpPeerLink(PeerEndpoint endpoint, double connectSeconds = 3);
   ~TcpPeerLink() override;
 
-  bool IsConnected() const override { return connected_; }
+  // Only once the connection is made: never while the picker (the connect attempt) still shows.
+  bool IsConnected() const override { return connected_ && !picking_; }
   bool DataAvailable() const override;
   void Open() override;
   void Close() override;
@@ -51,6 +56,7 @@ class TcpPeerLink final : public PeerLink {
   int ConnectToPeer();
   int AcceptPeer();
   void Serve(int fd);
+  void Finish(int fd, std::string& sending);
   bool OpenListener();
   void Notify();
   bool Stopping();
@@ -63,6 +69,8 @@ class TcpPeerLink final : public PeerLink {
   int notifyFd_ = -1;  // eventfd: wakes a host waiting on the link
   std::thread worker_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> finishing_{false};  // Close: send what is queued, then stop
+  std::atomic<double> finishBy_{0};
   std::atomic<bool> connected_{false};
   std::atomic<bool> picking_{false};
   std::atomic<bool> readerWaiting_{false};

@@ -14,6 +14,7 @@
 #include "app/gui/code_panel.h"
 #include "app/gui/main_window.h"
 #include "app/gui/output_panel.h"
+#include "app/gui/quit_signals.h"
 #include "app/gui/text_filter.h"
 #include "app/store/console_store.h"
 #include "app/store/program_store.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
       QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 50, &window, [&window] { window.OnRun(); });
   }
   window.show();
+  QuitOnSignals(window);
   StartBenchProbe(window);
   // BRINDLE_GRAB=FILE: a picture of the screen a second after the start, then quit (for looking
   // at layouts).

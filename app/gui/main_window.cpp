@@ -147,6 +147,11 @@ void MainWindow::AddShortcuts() {
     code_->OpenLoadPanel(true);
   });
   shortcut(QKeySequence(Qt::Key_F1), [this] { help_->Show(); });
+  // Quitting saves as closing the window does.
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] {
+    close();
+    QCoreApplication::quit();
+  });
 }
 
 void MainWindow::DelayedTerminalInit() {

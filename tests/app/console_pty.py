@@ -211,13 +211,16 @@ with tempfile.TemporaryDirectory() as docs:
     check(run.finish("run: the end") == 0, "run ends with status 0")
     os.close(run.fd)
 
-    # Ended from outside while it holds the terminal, the console gives the echo back.
-    console = Console(docs)
-    console.until(b"OK\r\n", "the banner before SIGTERM")
-    os.kill(console.pid, signal.SIGTERM)
-    check(console.finish("SIGTERM") == -signal.SIGTERM, "SIGTERM ends the console")
-    check(termios.tcgetattr(console.fd)[3] & termios.ECHO, "the terminal echoes after SIGTERM")
-    os.close(console.fd)
+    # Ended from outside while it holds the terminal (killed, or its terminal window closed), the
+    # console gives the echo back and ends by that signal.
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        name = signal.Signals(sig).name
+        console = Console(docs)
+        console.until(b"OK\r\n", "the banner before " + name)
+        os.kill(console.pid, sig)
+        check(console.finish(name) == -sig, name + " ends the console")
+        check(termios.tcgetattr(console.fd)[3] & termios.ECHO, "the terminal echoes after " + name)
+        os.close(console.fd)
 
 print("%d failed" % len(failures) if failures else "all passed")
 sys.exit(1 if failures else 0)

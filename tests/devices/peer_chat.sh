@@ -58,6 +58,48 @@ raw cut-off '\x02\x00\x00\x00hi\x0a\x00\x00\x00abc' $'[hi]\n[] 0 0\nOK' "left in
 raw negative '\x02\x00\x00\x00ok\xff\xff\xff\xffjunk' $'[ok]\n[] 0 0\nOK' "strLen = -1, strMax = 16384"
 raw huge '\x02\x00\x00\x00ok\x00\x00\x00\x7f' $'[ok]\n[] 0 0\nOK' "closing the link"
 
+# A peer that counts what arrives until the program's end closes the link: nothing written just
+# before END or CLOSE may be lost.
+sink() {  # program expected-messages
+  rm -f "$dir/sink.port"
+  python3 -c '
+import socket, struct, sys
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(1)
+open(sys.argv[1], "w").write(str(s.getsockname()[1]))
+s.settimeout(15)
+c, _ = s.accept()
+c.settimeout(15)
+data = b""
+while True:
+    d = c.recv(65536)
+    if not d:
+        break
+    data += d
+texts = []
+while len(data) >= 4:
+    n = struct.unpack("<i", data[:4])[0]
+    texts.append(data[4:4 + n].decode())
+    data = data[4 + n:]
+print(len(texts), "|".join(texts))
+' "$dir/sink.port.tmp" > "$dir/sink.out" &
+  local sinker=$!
+  for _ in $(seq 100); do
+    [ -s "$dir/sink.port.tmp" ] && break
+    sleep 0.05
+  done
+  mkdir -p "$dir/s"
+  timeout 20 "$brindle" run "$here/$1" --documents "$dir/s" --seed 1 --peer "127.0.0.1:$(cat "$dir/sink.port.tmp")" \
+    > "$dir/s.out" 2>&1
+  wait $sinker
+  rm -f "$dir/sink.port.tmp"
+  expect "$1 (peer)" "$dir/sink.out" "$2"
+}
+sink burst.bas "5 1|2|3|4|5"
+sink burst_close.bas "3 a| |b"
+expect "burst_close.bas" "$dir/s.out" $'closed 0\nOK'
+
 # Nobody listens (port 1 of loopback refuses): after its tries the program goes on unconnected.
 mkdir -p "$dir/n"
 timeout 20 "$brindle" run "$here/nobody.bas" --documents "$dir/n" --seed 1 --peer 127.0.0.1:1 > "$dir/n.out" 2>&1

@@ -107,6 +107,17 @@ class RawPeer {
     s.resize(got);
     return s;
   }
+  // Everything until the link ends its side (or 5 s pass).
+  std::string ReceiveToEnd() {
+    timeval limit{5, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string s;
+    char buffer[65536];
+    ssize_t r;
+    while ((r = read(fd_, buffer, sizeof buffer)) > 0)
+      s.append(buffer, static_cast<size_t>(r));
+    return r == 0 ? s : s + "<no end>";
+  }
   void Leave() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
@@ -166,6 +177,16 @@ TEST(TcpPeerLink, QueuesMessagesInOrderAndCutsLongOnes) {
   EXPECT_EQ(l.peer->Receive(10), EncodePeerFrame("hi") + EncodePeerFrame(""));
 }
 
+// A second peer would wait in the backlog of a link that already has its peer, its connection
+// made as far as it could tell, and never answered.
+TEST(TcpPeerLink, ASecondPeerIsRefused) {
+  Linked l;
+  RawPeer second(l.link.ListeningPort());
+  EXPECT_FALSE(second.ok());
+  l.link.Send("still ours");
+  EXPECT_EQ(l.peer->Receive(14), EncodePeerFrame("still ours"));
+}
+
 TEST(TcpPeerLink, PeerLeavingKeepsWhatArrivedAndDisconnects) {
   Linked l;
   l.peer->Send(EncodePeerFrame("kept") + Frame(10, "abc"));
@@ -203,6 +224,29 @@ TEST(TcpPeerLink, FloodingPeerIsHeldBackNotBuffered) {
   flood.join();
   EXPECT_EQ(taken, 20000);  // held back, nothing lost
   EXPECT_TRUE(Eventually([&] { return !l.link.IsConnected(); }));
+}
+
+// What the program wrote just before it closed the link (or ended) still reaches the peer, even
+// while the peer sends too; a peer that stops reading holds Close up for about a second only.
+TEST(TcpPeerLink, CloseSendsWhatIsQueuedFirst) {
+  Linked l;
+  std::string expected;
+  for (const char* text : {"one", " ", "two", "", "three"}) {
+    l.link.Send(text);
+    expected += EncodePeerFrame(text);
+  }
+  l.peer->Send(EncodePeerFrame("unread"));  // left unread at the close
+  l.link.Close();
+  EXPECT_FALSE(l.link.IsConnected());
+  EXPECT_EQ(l.peer->ReceiveToEnd(), expected);
+
+  Linked stuck;
+  std::string big(16384, 'b');
+  for (int i = 0; i < 500; ++i)  // about 8 MB, beyond what the sockets hold
+    stuck.link.Send(big);
+  auto start = std::chrono::steady_clock::now();
+  stuck.link.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST(TcpPeerLink, EventsAgeAwayOnTheThirdPass) {

@@ -1,10 +1,16 @@
 // Generated programs through the parser, the engine and the console path, under the sanitizers.
 // Usage: fuzz_engine SEED COUNT DOCUMENTS_DIR. Each input is a mix of real statements, token
 // soup, random bytes and the extremes (very long lines, deep parentheses, many DATA items).
+// Built with BRINDLE_FUZZ_ENTRY (make fuzz), it is a libFuzzer target instead: each input is a
+// program's text.
+#include <stdint.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,8 +187,39 @@ void RunOne(const std::string& program, std::mt19937& rng) {
   }
 }
 
+// One program as libFuzzer hands it over. What INPUT reads and what is typed at the console
+// afterwards follow from the text, so a saved input replays the same way; the documents folder
+// starts empty each time, so nothing one input wrote changes the next.
+struct ScratchDocuments {
+  ScratchDocuments() {
+    char folder[] = "/tmp/brindle-fuzz-XXXXXX";
+    if (!mkdtemp(folder)) abort();
+    path = folder;
+    DaFileSetDocumentsDir(folder);
+  }
+  ~ScratchDocuments() { std::filesystem::remove_all(path); }
+  void Empty() {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directory(path);
+  }
+  std::string path;
+};
+
+[[maybe_unused]] void FuzzProgram(std::string_view text) {
+  static ScratchDocuments documents;
+  std::mt19937 rng(static_cast<unsigned>(std::hash<std::string_view>{}(text)));
+  RunOne(std::string(text), rng);
+  documents.Empty();
+}
+
 }  // namespace
 
+#ifdef BRINDLE_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  BRINDLE_FUZZ_ENTRY(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
+#else
 int main(int argc, char** argv) {
   if (argc < 4) {
     fprintf(stderr, "usage: fuzz_engine SEED COUNT DOCUMENTS_DIR\n");
@@ -200,3 +237,4 @@ int main(int argc, char** argv) {
   printf("fuzz_engine: %d inputs from seed %u\n", count, seed);
   return 0;
 }
+#endif

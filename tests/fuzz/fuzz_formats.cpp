@@ -3,7 +3,12 @@
 // then saves, copies, renames, deletes and the start-up conversion) and data files written and
 // read by programs (OPEN, PRINT #, INPUT #, CLOSE with hostile names).
 // Usage: fuzz_formats SEED COUNT SANDBOX_DIR. Every file must stay inside SANDBOX_DIR/docs.
+// Built with BRINDLE_FUZZ_ENTRY naming one of the Fuzz...Bytes functions (make fuzz), it is a
+// libFuzzer target for that format instead.
+#include <stdint.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -23,6 +28,7 @@
 #include "dalib/da_error.h"
 #include "dalib/da_file.h"
 #include "dalib/da_image.h"
+#include "dalib/da_ini.h"
 #include "interp/engine.h"
 #include "interp/interpreter.h"
 #include "interp/null_view.h"
@@ -161,7 +167,7 @@ const char* const kIndexPieces[] = {"[ SAVES ]\n",
                                     "\n",
                                     "=",
                                     "junk\n",
-                                    std::string("\0", 1).c_str(),
+                                    "",  // a NUL byte is added apart (a C string cannot hold one)
                                     "\xEF\xBB\xBF",
                                     ";c\n"};
 const char* const kProgramNames[] = {"a.bas", "b.bas", "B.BAS", "c.txt", "__code_slot_3.bas", "x"};
@@ -260,8 +266,67 @@ void FuzzDataFiles(Interpreter& interp, const fs::path& docs) {
   if (IsRunning(interp)) BreakRun(interp);
 }
 
+// The coverage-guided entries: one input is one file of the format. A broken promise aborts,
+// which libFuzzer reports with the input that did it.
+
+[[maybe_unused]] void FuzzImageBytes(std::string_view bytes) {
+  static std::string path = [] {
+    char name[] = "/tmp/brindle-fuzz-image-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) abort();
+    close(fd);
+    return std::string(name);
+  }();
+  static struct Remove {
+    ~Remove() { unlink(path.c_str()); }
+  } removeAtExit;
+  WriteBytes(path, std::string(bytes));
+  DaBitmap bitmap;
+  DaImageResult result = DaImageLoad(path.c_str(), bitmap);
+  if (result == DaImageResult::kOk &&
+      (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > kDaImageMaxSide ||
+       bitmap.height > kDaImageMaxSide || int64_t{bitmap.width} * bitmap.height > kDaImageMaxPixels))
+    abort();
+  DaBitmapRelease(bitmap);
+}
+
+// The forgiving reader takes anything; what it keeps, written out and read back, reads the same,
+// and the strict reader either agrees or throws.
+[[maybe_unused]] void FuzzIniBytes(std::string_view bytes) {
+  DaIniFile ini;
+  ini.ParseReadable(bytes.data(), bytes.size());
+  std::string text = ini.ToText();
+  DaIniFile again;
+  if (again.ParseReadable(text.data(), text.size()) != 0) abort();
+  DaIniFile third;
+  std::string text2 = again.ToText();
+  third.ParseReadable(text2.data(), text2.size());
+  if (third.ToText() != text) abort();
+  char value[256];
+  ini.GetString("SETTINGS", "backColorR", value, sizeof value, "");
+  ini.GetInt("SAVES", "numSaves", 0);
+  try {
+    DaIniFile strict;
+    strict.Parse(std::string(bytes).c_str());
+  } catch (const DaError&) {
+  }
+}
+
+[[maybe_unused]] void FuzzNotesBytes(std::string_view bytes) {
+  DaArray<Note> notes(8);
+  ParseNotes(std::string(bytes), notes);
+  for (const Note& note : notes)
+    if (!(note.duration > 0 && note.duration < 1e6)) abort();
+}
+
 }  // namespace
 
+#ifdef BRINDLE_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  BRINDLE_FUZZ_ENTRY(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
+#else
 int main(int argc, char** argv) {
   if (argc < 4) {
     fprintf(stderr, "usage: fuzz_formats SEED COUNT SANDBOX_DIR\n");
@@ -290,3 +355,4 @@ int main(int argc, char** argv) {
          static_cast<unsigned>(strtoul(argv[1], nullptr, 10)));
   return 0;
 }
+#endif

@@ -1,6 +1,7 @@
 // Seeded fuzz of what a peer can send, under AddressSanitizer and UBSan: random byte streams and
 // damaged frames through the decoder, then through a real link from raw loopback clients that
 // send them in random pieces and leave at random points. Usage: fuzz_peer SEED ROUNDS
+// Built with BRINDLE_FUZZ_ENTRY (make fuzz), it is a libFuzzer target of the decoder instead.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -47,8 +48,34 @@ bool Check(bool ok, const char* what, int round) {
   return ok;
 }
 
+// One input is the byte stream a peer sends, its first byte choosing how it is cut into the
+// pieces that arrive: the messages and the verdict must not depend on the cutting, and each
+// message stays within the kept size.
+[[maybe_unused]] void FuzzPeerStream(std::string_view input) {
+  if (input.empty()) return;
+  unsigned cut = static_cast<unsigned char>(input[0]);
+  std::string_view stream = input.substr(1);
+  PeerFrameDecoder whole, pieces;
+  std::deque<std::string> all, cutUp;
+  PeerFrameDecoder::Status verdict = whole.Feed(stream.data(), stream.size(), all);
+  PeerFrameDecoder::Status status = PeerFrameDecoder::Status::kOk;
+  for (size_t i = 0, n = 0; i < stream.size() && status == PeerFrameDecoder::Status::kOk; i += n, ++cut) {
+    n = std::min<size_t>(1 + (cut * 2654435761u >> 20) % 9000, stream.size() - i);
+    status = pieces.Feed(stream.data() + i, n, cutUp);
+  }
+  if (status != verdict || all != cutUp || whole.MidMessage() != pieces.MidMessage()) abort();
+  for (const std::string& m : all)
+    if (m.size() > kPeerMessageKeep) abort();
+}
+
 }  // namespace
 
+#ifdef BRINDLE_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  BRINDLE_FUZZ_ENTRY(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
+#else
 int main(int argc, char** argv) {
   unsigned seed = argc > 1 ? static_cast<unsigned>(atoi(argv[1])) : 1;
   int rounds = argc > 2 ? atoi(argv[2]) : 200;
@@ -100,3 +127,4 @@ int main(int argc, char** argv) {
   printf("fuzz_peer: %d rounds from seed %u\n", rounds, seed);
   return 0;
 }
+#endif
