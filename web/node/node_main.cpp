@@ -21,6 +21,7 @@
 #include "app/store/program_store.h"
 #include "brindle_version.h"
 #include "dalib/da_error.h"
+#include "dalib/da_file.h"
 #include "dalib/da_log.h"
 #include "devices/accel_sources.h"
 #include "interp/engine_host.h"
@@ -125,6 +126,8 @@ FILE* g_logFile = nullptr;
 
 void SetUpProcess(const CliOptions& options) {
   SetUpStorage(options.documents, BRINDLE_SOURCE_DIR);
+  // node is the executable here: the resources are the source tree's.
+  if (DaFileResourcesDir().empty()) DaFileSetResourcesDir(BRINDLE_SOURCE_DIR "/resources");
   ConvertLegacyFiles();
   if (options.log == "-") {
     DaSetLogSink(stderr);
