@@ -62,7 +62,11 @@ const pixel = (page, x, y) => page.evaluate(([x, y]) => {
 }, [x, y]);
 
 async function waitForText(page, text, timeout = 5000) {
-  await page.waitForFunction((t) => window.brindleTerminalText().includes(t), text, { timeout });
+  try {
+    await page.waitForFunction((t) => window.brindleTerminalText().includes(t), text, { timeout });
+  } catch {
+    assert.fail(`no ${JSON.stringify(text)} on the terminal: ${JSON.stringify(await terminal(page))}`);
+  }
 }
 
 // Replaces the editor's program: the first line typed key by key as a person would, the rest
@@ -166,15 +170,24 @@ test('an error shows its alert and selects its line', async () => {
   await context.close();
 });
 
-test('a reload keeps the program', async () => {
+test('a reload keeps the program and a saved one', async () => {
   const { context, page, errors } = await phone();
   await open(page);
   await enterProgram(page, ['PRINT "KEPT"']);
   await page.tap('#run');
-  await waitForText(page, 'KEPT\n');
+  await waitForText(page, 'KEPT\nOK\n');
+  // Saved from the immediate prompt, typed as a person types.
+  await page.waitForSelector('#field:not([hidden])');
+  await page.keyboard.type('SAVE "mine"', { delay: 150 });
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'SAVE "mine"\nOK\n');
   await page.waitForTimeout(500);  // the documents reach the browser's storage
   await page.reload();
   await page.waitForSelector('body[data-ready="1"]');
+  await page.waitForSelector('#field:not([hidden])');
+  await page.keyboard.type('DIR', { delay: 150 });
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'DIR\nmine.bas\nOK\n');
   await page.tap('#tabs [data-tab="code"]');
   assert.equal((await page.textContent('#editor .cm-content')).trim(), 'PRINT "KEPT"');
   assert.deepEqual(errors, []);

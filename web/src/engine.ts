@@ -29,7 +29,6 @@ export class Engine {
   private persistTimer = 0;
   // A running program advances only while the output is shown.
   active = true;
-  onIdle: () => void = () => {};
 
   static async load(host: EngineHost): Promise<Engine> {
     const m = await BrindleEngine({ brindleHost: host, locateFile: (file: string) => file });
@@ -110,8 +109,9 @@ export class Engine {
     } else if (wait === Wait.Sleep) {
       this.timer = window.setTimeout(() => this.wake(), Math.max(0, Math.min(this.m._bw_sleep_left(), 1000)));
     } else if (wait === Wait.Idle) {
+      // A run or an immediate command may have written files.
+      this.persist();
       this.openPrompt();
-      this.onIdle();
     }
     if (this.wasRunning && !running) this.persist();
     this.wasRunning = running;
