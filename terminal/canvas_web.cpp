@@ -18,6 +18,7 @@
 EM_JS(int, bc_create, (int width, int height), {
   return Module.brindleCanvas ? Module.brindleCanvas.create(width, height) : 0;
 });
+EM_JS(int, bc_has_page, (), { return Module.brindleCanvas ? 1 : 0; });
 EM_JS(void, bc_free, (int id), { if (id) Module.brindleCanvas.free(id); });
 EM_JS(void, bc_op, (int id, int op, double a, double b, double c, double d, double e, double f), {
   if (id) Module.brindleCanvas.op(id, op, a, b, c, d, e, f);
@@ -255,10 +256,13 @@ void MeasureLineHeight(const TextFont& font, float& lineHeight, float& descent) 
 
 void ReleaseFontDescription(PangoFontDescription*) {}
 
-// The page loads its web fonts before the engine starts.
+// The page loads its web fonts before the engine starts. Without a page there are none to wait
+// for, and none worth laying text out with: as natively before the fonts are in, printed text is
+// only kept until something looks at the lines.
 void WarmUpFonts() {}
 bool FontsReady() {
-  return true;
+  static const bool page = bc_has_page() != 0;
+  return page;
 }
 
 void TextFont::CheckRoom() const {}

@@ -3,6 +3,7 @@
 // listing pages, and are the console's commands; terminal text to stdout; the same exit
 // statuses), so that the transcripts run against this build too. Files are the machine's own
 // (node's file system); there is no sound, camera, tilt or peer, and no break by signal.
+#include <emscripten.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,9 @@
 #include "dalib/da_log.h"
 #include "devices/accel_sources.h"
 #include "interp/engine_host.h"
+
+// Whether fd is a terminal: emscripten's own isatty says yes for every standard stream.
+EM_JS(int, NodeIsTerminal, (int fd), { return require('tty').isatty(fd) ? 1 : 0; });
 
 namespace {
 
@@ -125,6 +129,9 @@ bool Drive(Session& s) {
 FILE* g_logFile = nullptr;
 
 void SetUpProcess(const CliOptions& options) {
+  // A terminal gets each line as it is printed; pipes and files get whole blocks.
+  static char buffer[1 << 16];
+  setvbuf(stdout, buffer, NodeIsTerminal(1) ? _IOLBF : _IOFBF, sizeof buffer);
   SetUpStorage(options.documents, BRINDLE_SOURCE_DIR);
   // node is the executable here: the resources are the source tree's.
   if (DaFileResourcesDir().empty()) DaFileSetResourcesDir(BRINDLE_SOURCE_DIR "/resources");
