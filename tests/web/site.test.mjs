@@ -54,6 +54,12 @@ async function open(page) {
 
 const terminal = (page) => page.evaluate(() => window.brindleTerminalText());
 
+async function tablet() {
+  const context = await browser.newContext({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2,
+    hasTouch: true, isMobile: true });
+  return { context, page: await context.newPage() };
+}
+
 // The screen canvas's pixel at (x, y) in points, as [r, g, b].
 const pixel = (page, x, y) => page.evaluate(([x, y]) => {
   const c = document.getElementById('screen');
@@ -99,6 +105,15 @@ test('the banner shows on the output tab at start', async () => {
   assert.ok(lit > 100, `banner pixels: ${lit}`);
   console.log(`banner after ${Date.now() - started} ms`);
   await page.screenshot({ path: '/tmp/web-banner.png' });
+  // Nothing runs: the page does no work (no frames requested, no timers).
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const before = await busy();
+  await page.waitForTimeout(2000);
+  const idle = (await busy()) - before;
+  console.log(`idle page: ${(idle * 1000).toFixed(1)} ms of work in 2 s`);
+  assert.ok(idle < 0.05, `the idle page worked ${idle} s in 2 s`);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -122,6 +137,21 @@ test('a typed program runs: its text and its shapes are on the canvas', async ()
   await context.close();
 });
 
+test('the sample runs at a tablet size', async () => {
+  const { context, page } = await tablet();
+  await open(page);
+  await page.tap('#tabs [data-tab="code"]');
+  await page.screenshot({ path: '/tmp/web-tablet-code.png' });
+  await page.tap('#run');
+  await waitForText(page, 'OK\n');
+  await page.screenshot({ path: '/tmp/web-tablet-run.png' });
+  // The sample's circles are round the middle of the screen.
+  const box = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+  const middle = await pixel(page, Math.floor(box.width / 2) + 15, Math.floor(box.height / 2));
+  assert.notDeepEqual(middle, [0, 0, 0]);
+  await context.close();
+});
+
 test('INPUT takes the reply typed in the field', async () => {
   const { context, page, errors } = await phone();
   await open(page);
@@ -133,6 +163,25 @@ test('INPUT takes the reply typed in the field', async () => {
   await page.screenshot({ path: '/tmp/web-input.png' });
   await page.keyboard.press('Enter');
   await waitForText(page, 'Hello Ada\n');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a tap releases PAUSE and two fingers reach the program', async () => {
+  const { context, page, errors } = await phone();
+  await open(page);
+  await enterProgram(page, ['PAUSE "tap"', 'PRINT "released"', 'WHILE Touch < 2', 'WEND',
+    'PRINT Touch; ","; TouchX1; ","; TouchY1; ","; TouchX2; ","; TouchY2']);
+  await page.tap('#run');
+  await waitForText(page, 'tap');
+  await page.touchscreen.tap(180, 300);
+  await waitForText(page, 'released\n');
+  const cdp = await context.newCDPSession(page);
+  const fingers = [{ x: 100, y: 200, id: 1 }, { x: 250, y: 400, id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers });
+  await waitForText(page, '2,100,200,250,400\n');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await waitForText(page, 'OK\n');
   assert.deepEqual(errors, []);
   await context.close();
 });

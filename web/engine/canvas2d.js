@@ -1,11 +1,13 @@
 // The page side of the engine's Canvas (terminal/canvas_web.cpp): a table of Canvas 2D contexts
 // by id. Defined only where a canvas can be made; under node the engine draws nothing.
 (function () {
+  // A page's own canvases draw with its web fonts; an OffscreenCanvas made there does not see
+  // them, so it is only for a worker.
   var make = null;
-  if (typeof OffscreenCanvas !== 'undefined') {
-    make = function (w, h) { return new OffscreenCanvas(w, h); };
-  } else if (typeof document !== 'undefined') {
+  if (typeof document !== 'undefined') {
     make = function (w, h) { var c = document.createElement('canvas'); c.width = w; c.height = h; return c; };
+  } else if (typeof OffscreenCanvas !== 'undefined') {
+    make = function (w, h) { return new OffscreenCanvas(w, h); };
   }
   if (!make) return;
   var contexts = [null];

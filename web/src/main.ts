@@ -81,6 +81,9 @@ async function start(): Promise<void> {
     engine.initTerminal();
     output.repaint();
     document.body.dataset.ready = '1';
+    // The other faces of the font table, for TEXTFONT, load while the person reads the banner: a
+    // canvas draws with a face only once it is loaded.
+    document.fonts.forEach((face) => void face.load().catch(() => {}));
     // For the browser tests: the terminal's lines as text.
     (window as any).brindleTerminalText = () => engine.terminalText();
     (window as any).brindleEditorSelection = () => editor.selection();
