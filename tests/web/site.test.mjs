@@ -186,6 +186,32 @@ test('a tap releases PAUSE and two fingers reach the program', async () => {
   await context.close();
 });
 
+test('PLAY sounds the tone samples at the notes\' pitches, one after the other', async () => {
+  const { context, page, errors } = await phone();
+  // Every sample started is recorded with its pitch and start time.
+  await page.addInitScript(() => {
+    window.started = [];
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      window.started.push({ rate: this.playbackRate.value, at: performance.now(), loop: this.loop });
+      return start.apply(this, args);
+    };
+  });
+  await open(page);
+  await enterProgram(page, ['VOLUME 0', 'PLAY 1, "C4,8,E4,8"', 'PRINT "playing"']);
+  await page.waitForTimeout(300);  // the samples are decoded after the first key
+  await page.tap('#run');
+  await waitForText(page, 'playing\nOK\n');
+  await page.waitForFunction(() => window.started.length >= 2, null, { timeout: 5000 });
+  const started = await page.evaluate(() => window.started);
+  assert.deepEqual(started.map((s) => Math.round(s.rate * 1e6) / 1e6), [1, 1.266667]);
+  assert.ok(started.every((s) => s.loop));
+  const gap = started[1].at - started[0].at;
+  assert.ok(gap > 50, `the second note waited ${gap} ms`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('Break stops a tight loop at once, with the alert', async () => {
   const { context, page, errors } = await phone();
   await open(page);

@@ -23,6 +23,7 @@
 #include "terminal/canvas_web.h"
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
+#include "web/engine/web_sound.h"
 
 // clang-format off
 EM_JS(void, host_open_field, (double x, double y, double w, double h, const char* text, int numeric), {
@@ -87,6 +88,7 @@ struct Page {
   TTYView view;
   PageShell shell;
   PageStore store;
+  WebSoundEngine sound;
   EnginePtr engine;
 };
 
@@ -136,7 +138,8 @@ EMSCRIPTEN_KEEPALIVE void bw_create(int width, int height, double scale, int tab
   DaFileSetDocumentsDir("/documents");
   DaFileSetResourcesDir("/resources");
   g_page = new Page(static_cast<float>(width), static_cast<float>(height));
-  g_page->engine = CreateEngine({.view = &g_page->view, .shell = &g_page->shell, .storage = &g_page->store});
+  g_page->engine = CreateEngine(
+      {.view = &g_page->view, .shell = &g_page->shell, .storage = &g_page->store, .sound = &g_page->sound});
   try {
     ConvertLegacyFiles();
     LoadStartProgram(*g_page->engine, g_page->store);

@@ -12,7 +12,10 @@ export interface EngineHost {
   persist(): void;
   editorText(): string;
   clipboard(text: string): void;
+  sound: Sound;
 }
+
+import type { Sound } from './sound';
 
 declare const BrindleEngine: (module: object) => Promise<any>;
 
@@ -37,6 +40,10 @@ export class Engine {
 
   private constructor(m: any) {
     this.m = m;
+  }
+
+  readFile(path: string): Uint8Array {
+    return this.m.FS.readFile(path);
   }
 
   get canvas(): { adopt(ctx: CanvasRenderingContext2D): number; free(id: number): void } {

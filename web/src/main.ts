@@ -3,6 +3,7 @@
 import { Editor } from './editor';
 import { Engine } from './engine';
 import { Output } from './output';
+import { Sound } from './sound';
 
 type Tab = 'code' | 'output' | 'files';
 
@@ -49,7 +50,9 @@ function alert(title: string, message: string, buttons: string[]): Promise<numbe
 
 async function start(): Promise<void> {
   editor = new Editor(document.getElementById('editor')!);
+  const sound = new Sound((path) => engine.readFile(path));
   engine = await Engine.load({
+    sound,
     openField: (x, y, w, h, text, numeric) => output.openField(x, y, w, h, text, numeric),
     closeField: () => output.closeField(),
     repaint: () => output.repaint(),
@@ -91,6 +94,9 @@ async function start(): Promise<void> {
 
   for (const b of document.querySelectorAll<HTMLButtonElement>('#tabs button'))
     b.addEventListener('click', () => selectTab(b.dataset.tab as Tab));
+  // Sound may start only after a gesture: the first tap or key anywhere unlocks it.
+  for (const type of ['pointerdown', 'keydown'])
+    window.addEventListener(type, () => sound.unlock(), { capture: true });
   document.getElementById('run')!.addEventListener('click', () => {
     selectTab('output');
     engine.run(editor.text);
