@@ -22,6 +22,9 @@ copyFileSync(join(here, 'index.html'), join(site, 'index.html'));
 copyFileSync(join(here, 'src/style.css'), join(site, 'style.css'));
 for (const page of readdirSync(join(source, 'resources')).filter((f) => f.endsWith('.html')))
   copyFileSync(join(source, 'resources', page), join(site, 'help', page));
+mkdirSync(join(site, 'tones'), { recursive: true });
+for (const tone of readdirSync(join(source, 'resources')).filter((f) => f.endsWith('.wav')))
+  copyFileSync(join(source, 'resources', tone), join(site, 'tones', tone));
 
 // The free families that stand in for the font table's faces (terminal/fonts.cpp), as web fonts
 // under the same family names, so the page measures and draws with what the desktop uses.

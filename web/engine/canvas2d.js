@@ -113,7 +113,8 @@
         var ascent = t.fontBoundingBoxAscent, descent = t.fontBoundingBoxDescent;
         if (!(ascent >= 0)) { ascent = t.actualBoundingBoxAscent; descent = t.actualBoundingBoxDescent; }
         m = [ascent + descent, descent];
-        metrics.set(font, m);
+        // Kept once the face itself is in, not its fallback's.
+        if (typeof document === 'undefined' || !document.fonts || document.fonts.check(font)) metrics.set(font, m);
       }
       return m;
     },
@@ -123,6 +124,10 @@
     },
     // Top-left at (x, y), or wrapped at word (else character) boundaries into a box, clipped to it.
     text: function (id, font, text, x0, y0, boxWidth, boxHeight) {
+      // A face not loaded yet draws in a fallback this time, and is there for the next text.
+      if (typeof document !== 'undefined' && document.fonts && !document.fonts.check(font)) {
+        document.fonts.load(font);
+      }
       var m = table.lineMetrics(font);
       var x = contexts[id];
       measurer.font = font;

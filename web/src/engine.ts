@@ -42,10 +42,6 @@ export class Engine {
     this.m = m;
   }
 
-  readFile(path: string): Uint8Array {
-    return this.m.FS.readFile(path);
-  }
-
   get canvas(): { adopt(ctx: CanvasRenderingContext2D): number; free(id: number): void } {
     return this.m.brindleCanvas;
   }

@@ -50,7 +50,7 @@ function alert(title: string, message: string, buttons: string[]): Promise<numbe
 
 async function start(): Promise<void> {
   editor = new Editor(document.getElementById('editor')!);
-  const sound = new Sound((path) => engine.readFile(path));
+  const sound = new Sound();
   engine = await Engine.load({
     sound,
     openField: (x, y, w, h, text, numeric) => output.openField(x, y, w, h, text, numeric),
@@ -84,9 +84,12 @@ async function start(): Promise<void> {
     engine.initTerminal();
     output.repaint();
     document.body.dataset.ready = '1';
-    // The other faces of the font table, for TEXTFONT, load while the person reads the banner: a
-    // canvas draws with a face only once it is loaded.
-    document.fonts.forEach((face) => void face.load().catch(() => {}));
+    // The regular faces of the font table, for TEXTFONT, load while the person reads the banner
+    // (a canvas draws with a face only once it is loaded); the others when first drawn with.
+    document.fonts.forEach((face) => {
+      const regular = face.style === 'normal' && (face.weight === 'normal' || face.family.replace(/"/g, '') === 'Comic Neue');
+      if (regular) void face.load().catch(() => {});
+    });
     // For the browser tests: the terminal's lines as text.
     (window as any).brindleTerminalText = () => engine.terminalText();
     (window as any).brindleEditorSelection = () => editor.selection();

@@ -15,15 +15,18 @@ export class Sound {
   private channels: Channel[] = [0, 1, 2].map(() => ({ notes: [], source: null, start: 0, note: null }));
   private timer = 0;
 
-  constructor(private readFile: (path: string) => Uint8Array) {}
 
   // Browsers let sound start only from a person's gesture (Run, a tap).
   unlock(): void {
     if (!this.context) {
       this.context = new AudioContext();
+      // The samples are fetched now, not with the engine: the banner need not wait for them.
       kToneFiles.forEach((file, i) => {
-        const bytes = this.readFile('/resources/' + file).slice().buffer;
-        this.context!.decodeAudioData(bytes).then((b) => { this.buffers[i] = b; }).catch(() => {});
+        fetch('tones/' + file)
+          .then((r) => r.arrayBuffer())
+          .then((bytes) => this.context!.decodeAudioData(bytes))
+          .then((b) => { this.buffers[i] = b; })
+          .catch(() => {});
       });
     }
     void this.context.resume();
