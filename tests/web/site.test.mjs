@@ -232,7 +232,26 @@ test('Break stops a tight loop at once, with the alert', async () => {
   await context.close();
 });
 
-test('an error shows its alert and selects its line', async () => {
+test('the editor capitalises and indents 0.35 s after a word or a line ends', async () => {
+  const { context, page, errors } = await phone();
+  await open(page);
+  await page.tap('#tabs [data-tab="code"]');
+  await page.click('#editor .cm-content');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Delete');
+  await page.keyboard.type('for i = 1 to 3\nprint i ', { delay: 150 });
+  await page.waitForTimeout(600);
+  assert.equal(await page.evaluate(() => window.brindleEditorText()), 'FOR i = 1 TO 3\n    PRINT i ');
+  assert.deepEqual(await page.evaluate(() => window.brindleEditorCursor()), { line: 1, column: 12 });
+  // Typing goes on where the cursor stood.
+  await page.keyboard.type('+ 1', { delay: 150 });
+  assert.equal(await page.evaluate(() => window.brindleEditorText()), 'FOR i = 1 TO 3\n    PRINT i + 1');
+  await page.screenshot({ path: '/tmp/web-editor.png' });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('an error shows its alert and puts the cursor at the end of its line', async () => {
   const { context, page, errors } = await phone();
   await open(page);
   await enterProgram(page, ['PRINT 1', 'NEXT I']);
@@ -240,7 +259,7 @@ test('an error shows its alert and selects its line', async () => {
   await page.waitForSelector('#alert[open]');
   assert.equal(await page.textContent('#alert-title'), 'NEXT without FOR');
   assert.equal(await page.isVisible('#tab-code'), true);
-  assert.equal(await page.evaluate(() => window.brindleEditorSelection()), 'NEXT I');
+  assert.deepEqual(await page.evaluate(() => window.brindleEditorCursor()), { line: 1, column: 6 });
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -50,6 +50,11 @@ function alert(title: string, message: string, buttons: string[]): Promise<numbe
 
 async function start(): Promise<void> {
   editor = new Editor(document.getElementById('editor')!);
+  editor.canonical = (text) => {
+    if (engine.isRunning()) return null;
+    engine.setProgram(text);
+    return engine.program();
+  };
   const sound = new Sound();
   engine = await Engine.load({
     sound,
@@ -92,7 +97,8 @@ async function start(): Promise<void> {
     });
     // For the browser tests: the terminal's lines as text.
     (window as any).brindleTerminalText = () => engine.terminalText();
-    (window as any).brindleEditorSelection = () => editor.selection();
+    (window as any).brindleEditorText = () => editor.text;
+    (window as any).brindleEditorCursor = () => editor.cursor();
   }, 300);
 
   for (const b of document.querySelectorAll<HTMLButtonElement>('#tabs button'))
