@@ -36,7 +36,9 @@ void DaBitmapCreate(DaBitmap& bitmap, int32_t width, int32_t height, int32_t fla
   bitmap.pixels = reinterpret_cast<uint32_t*>(address);
   bitmap.bytesPerRow = static_cast<int32_t>(rowBytes);
   bitmap.byteSize = static_cast<int32_t>(size);
-  if (!(flags & kDaBitmapNoClear)) memset(bitmap.pixels, 0, static_cast<size_t>(size));
+  // Always cleared: the page's canvas, not this memory, is painted first, and a read before the
+  // next write-back (or any read under node, where nothing paints) must not see old memory.
+  memset(bitmap.pixels, 0, static_cast<size_t>(size));
   bitmap.format = (flags & kDaBitmap16Bit)     ? kDaFormat16
                   : (flags & kDaBitmapNoAlpha) ? kDaFormatNoAlpha
                                                : kDaFormatPremultiplied;

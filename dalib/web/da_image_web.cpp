@@ -1,11 +1,73 @@
-// Image files in the browser build. The page decodes pictures asynchronously, which a sprite
-// load cannot wait for inside a time slice: until the page hands decoded images over, a file
-// that is there reads as no image, and nothing is encoded (screenshots come from the canvas).
+// Image files in the browser build. Pictures are decoded by the page asynchronously, which a
+// sprite load cannot wait for inside a time slice: a file that is there reads as no image for
+// now. PNG files are written uncompressed (stored deflate blocks): any reader takes them, and
+// the browser's own transfer compression does the rest.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "dalib/da_image.h"
 #include "dalib/da_log.h"
+
+namespace {
+
+uint32_t Crc32(const unsigned char* bytes, size_t length, uint32_t crc = 0) {
+  static const auto table = [] {
+    struct Table {
+      uint32_t entries[256];
+    } t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t.entries[n] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (size_t i = 0; i < length; ++i)
+    crc = table.entries[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+void Put32(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data) {
+  Put32(out, static_cast<uint32_t>(data.size()));
+  std::string body = type + data;
+  out += body;
+  Put32(out, Crc32(reinterpret_cast<const unsigned char*>(body.data()), body.size()));
+}
+
+// The zlib stream of raw bytes in stored blocks, with its Adler-32.
+std::string StoredZlib(const std::string& raw) {
+  std::string out = "\x78\x01";
+  size_t at = 0;
+  do {
+    size_t n = std::min<size_t>(raw.size() - at, 65535);
+    bool last = at + n == raw.size();
+    out += static_cast<char>(last ? 1 : 0);
+    out += static_cast<char>(n & 0xFF);
+    out += static_cast<char>(n >> 8);
+    out += static_cast<char>(~n & 0xFF);
+    out += static_cast<char>((~n >> 8) & 0xFF);
+    out.append(raw, at, n);
+    at += n;
+  } while (at < raw.size());
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  Put32(out, (b << 16) | a);
+  return out;
+}
+
+}  // namespace
 
 DaImageResult DaImageLoad(const char* path, DaBitmap&) {
   FILE* file = fopen(path, "rb");
@@ -15,26 +77,31 @@ DaImageResult DaImageLoad(const char* path, DaBitmap&) {
   return DaImageResult::kNotAnImage;
 }
 
-bool DaImageEncodePng(DaBitmap&, std::string&) {
-  return false;
-}
-
-bool DaImageSavePng(DaBitmap&, const char*) {
-  return false;
-}
-
-const char* DaImageResultText(DaImageResult result) {
-  switch (result) {
-    case DaImageResult::kOk:
-      return "ok";
-    case DaImageResult::kNotFound:
-      return "file not found";
-    case DaImageResult::kNotAnImage:
-      return "not a PNG or JPEG image";
-    case DaImageResult::kTooLarge:
-      return "image larger than 8192x8192 or 16M pixels";
-    case DaImageResult::kCorrupt:
-      return "damaged or truncated image";
+// RGBA rows, alpha un-premultiplied, each behind filter byte 0.
+bool DaImageEncodePng(DaBitmap& bitmap, std::string& out) {
+  if (!bitmap.pixels || bitmap.format == kDaFormat16) return false;
+  bool opaque = bitmap.format == kDaFormatNoAlpha;
+  std::string raw;
+  raw.reserve(static_cast<size_t>(bitmap.height) * (1 + 4 * static_cast<size_t>(bitmap.width)));
+  for (int32_t y = 0; y < bitmap.height; ++y) {
+    raw += '\0';
+    const uint32_t* row = bitmap.pixels + static_cast<size_t>(y) * bitmap.pixelsPerRow;
+    for (int32_t x = 0; x < bitmap.width; ++x) {
+      uint32_t w = row[x];
+      uint32_t a = opaque ? 255 : w >> 24;
+      uint32_t rgb[3] = {(w >> 16) & 255, (w >> 8) & 255, w & 255};
+      for (uint32_t c : rgb)
+        raw += static_cast<char>(a == 0 ? 0 : opaque ? c : std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+      raw += static_cast<char>(a);
+    }
   }
-  return "";
+  std::string header;
+  Put32(header, static_cast<uint32_t>(bitmap.width));
+  Put32(header, static_cast<uint32_t>(bitmap.height));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter choice, no interlace
+  out.assign("\x89PNG\r\n\x1a\n", 8);
+  Chunk(out, "IHDR", header);
+  Chunk(out, "IDAT", StoredZlib(raw));
+  Chunk(out, "IEND", "");
+  return true;
 }
