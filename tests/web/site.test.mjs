@@ -3,7 +3,7 @@
 // INPUT answered in the field, Break in a tight loop, and a reload that keeps the program.
 // Usage: node --test site.test.mjs (BRINDLE_SITE: the site folder; screenshots in /tmp/web-*.png).
 import assert from 'node:assert/strict';
-import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { extname, join, normalize } from 'node:path';
@@ -151,6 +151,26 @@ test('the sample runs at a tablet size', async () => {
   assert.notDeepEqual(middle, [0, 0, 0]);
   await context.close();
 });
+
+// The transcripts that read pixels back cannot run under node (no canvas there): in the page they
+// must give what the native binary prints.
+for (const name of ['graphics/primitives', 'graphics/bad_input', 'graphics/retina_draws_at_once']) {
+  test(`${name} reads the same pixels in the page as natively`, async () => {
+    const programs = join(here, '../programs');
+    const source = readFileSync(join(programs, name + '.bas'), 'utf8');
+    const expected = readFileSync(join(programs, name + '.out'), 'utf8');
+    const { context, page } = await tablet();
+    await open(page);
+    await page.tap('#tabs [data-tab="code"]');
+    await page.click('#editor .cm-content');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.insertText(source);
+    await page.tap('#run');
+    await page.waitForFunction(() => /(^|\n)(OK|ERROR: .*)\n/.test(window.brindleTerminalText()), null, { timeout: 10000 });
+    assert.equal((await terminal(page)).slice(0, expected.length), expected);
+    await context.close();
+  });
+}
 
 test('INPUT takes the reply typed in the field', async () => {
   const { context, page, errors } = await phone();
