@@ -56,7 +56,7 @@ async function start(): Promise<void> {
     return engine.program();
   };
   const sound = new Sound();
-  engine = await Engine.load({
+  const loading = Engine.load({
     sound,
     openField: (x, y, w, h, text, numeric) => output.openField(x, y, w, h, text, numeric),
     closeField: () => output.closeField(),
@@ -77,7 +77,8 @@ async function start(): Promise<void> {
     clipboard: (text) => { void navigator.clipboard?.writeText(text).catch(() => {}); },
   });
   // The terminal's face is measured from the start: it must be there first.
-  await Promise.all(['16px "Roboto Slab"', 'bold 16px "Roboto Slab"'].map((f) => document.fonts.load(f)));
+  const fonts = document.fonts.load('16px "Roboto Slab"');
+  [engine] = await Promise.all([loading, fonts]);
   const { width, height } = output.measure();
   const tablet = Math.min(screen.width, screen.height) >= 600;
   engine.create(width, height, window.devicePixelRatio || 1, tablet);
