@@ -284,10 +284,10 @@ test('an error shows its alert and puts the cursor at the end of its line', asyn
   await context.close();
 });
 
-test('a reload keeps the program and a saved one', async () => {
+test('a reload keeps the program, a saved one and the colours', async () => {
   const { context, page, errors } = await phone();
   await open(page);
-  await enterProgram(page, ['PRINT "KEPT"']);
+  await enterProgram(page, ['TCOLOR 255, 0, 0', 'PRINT "KEPT"']);
   await page.tap('#run');
   await waitForText(page, 'KEPT\nOK\n');
   // Saved from the immediate prompt, typed as a person types.
@@ -302,8 +302,17 @@ test('a reload keeps the program and a saved one', async () => {
   await page.keyboard.type('DIR', { delay: 150 });
   await page.keyboard.press('Enter');
   await waitForText(page, 'DIR\nmine.bas\nOK\n');
+  // The terminal's colour came back from the settings: the banner is red.
+  const red = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, Math.round(c.width / 12)).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] > 200 && d[i + 1] < 60) n++;
+    return n;
+  });
+  assert.ok(red > 100, `red banner pixels: ${red}`);
   await page.tap('#tabs [data-tab="code"]');
-  assert.equal((await page.textContent('#editor .cm-content')).trim(), 'PRINT "KEPT"');
+  assert.equal((await page.evaluate(() => window.brindleEditorText())).trimEnd(), 'TCOLOR 255, 0, 0\nPRINT "KEPT"');
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -132,7 +132,7 @@ const char* Hand(std::string text) {
 extern "C" {
 
 // Start-up in the order of the desktop: the device record, the engine, the start program (slot
-// 100, or sample 2), the colours. The banner follows with bw_init_terminal.
+// 100, or sample 2). The banner and the kept colours follow with bw_init_terminal.
 EMSCRIPTEN_KEEPALIVE void bw_create(int width, int height, double scale, int tablet) {
   FillDeviceRecord(width, height, static_cast<float>(scale), tablet != 0);
   DaFileSetDocumentsDir("/documents");
@@ -146,11 +146,12 @@ EMSCRIPTEN_KEEPALIVE void bw_create(int width, int height, double scale, int tab
   } catch (const DaError& e) {
     DaLog("Web.Start: %s", e.Format().c_str());
   }
-  RestoreColors(g_page->view);
 }
 
+// The terminal's first Init prints the banner and sets the default colours; the kept ones follow.
 EMSCRIPTEN_KEEPALIVE void bw_init_terminal() {
   g_page->view.Init();
+  RestoreColors(g_page->view);
   g_page->view.Redraw();
 }
 

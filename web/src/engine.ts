@@ -55,6 +55,7 @@ export class Engine {
   setProgram(text: string): void { this.m.ccall('bw_set_program', null, ['string'], [text]); }
   run(text: string): void {
     this.m.ccall('bw_run', null, ['string'], [text]);
+    this.wasRunning = true;  // a short run may end within its first frame
     this.wake();
   }
   break(): void {
@@ -116,7 +117,12 @@ export class Engine {
       this.persist();
       this.openPrompt();
     }
-    if (this.wasRunning && !running) this.persist();
+    // A page may be closed or discarded at any moment without a word: the end of a run saves the
+    // program and the colours, as leaving the application does.
+    if (this.wasRunning && !running) {
+      this.save();
+      this.persist();
+    }
     this.wasRunning = running;
   }
 }
