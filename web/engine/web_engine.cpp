@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/store/console_store.h"
@@ -35,6 +37,7 @@ EM_JS(void, host_code_error, (const char* message, int line), {
   Module.brindleHost.codeError(UTF8ToString(message), line);
 });
 EM_JS(void, host_break, (int line), { Module.brindleHost.breakMessage(line); });
+EM_JS(void, host_fault, (const char* message), { Module.brindleHost.fault(UTF8ToString(message)); });
 EM_JS(void, host_program_changed, (), { Module.brindleHost.programChanged(); });
 EM_JS(void, host_persist, (), { Module.brindleHost.persist(); });
 EM_JS(char*, host_editor_text, (), {
@@ -120,6 +123,26 @@ void RestoreColors(TTYView& view) {
   }
 }
 
+// A fault no statement handled (no memory, a failed file operation) ends the run and is shown
+// as the window shows it; it must not unwind into the page, which would stop the engine for good.
+template <typename Work>
+void Guarded(Work work) {
+  std::string fault;
+  try {
+    work();
+    return;
+  } catch (const DaError& e) {
+    fault = e.Format();
+  } catch (const std::bad_alloc&) {
+    fault = "Out of memory";
+  } catch (const std::exception& e) {
+    fault = e.what();
+  }
+  DaLog("Web.Fault: %s", fault.c_str());
+  if (IsRunning(*g_page->engine)) EndRun(*g_page->engine);
+  host_fault(fault.c_str());
+}
+
 std::string g_text;  // the last text handed to the page
 
 const char* Hand(std::string text) {
@@ -171,9 +194,11 @@ EMSCRIPTEN_KEEPALIVE const char* bw_program() {
 // Run: the editor's text becomes the program, which is saved with the colours, then runs.
 EMSCRIPTEN_KEEPALIVE void bw_run(const char* text) {
   Engine& engine = *g_page->engine;
-  SetProgramText(engine, text);
-  g_page->shell.SaveCodeAndSettings();
-  StartRun(engine);
+  Guarded([&] {
+    SetProgramText(engine, text);
+    g_page->shell.SaveCodeAndSettings();
+    StartRun(engine);
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE void bw_break() {
@@ -186,24 +211,35 @@ EMSCRIPTEN_KEEPALIVE void bw_break() {
 EMSCRIPTEN_KEEPALIVE int bw_slices(double budget) {
   Engine& engine = *g_page->engine;
   double end = emscripten_get_now() + budget;
-  try {
+  int wait = 0;
+  Guarded([&] {
     while (EngineBusy(engine)) {
-      if (IsWaitingForInput(engine)) return 2;
-      if (IsPaused(engine)) return 3;
-      if (IsSleeping(engine)) return 4;
+      if (IsWaitingForInput(engine)) {
+        wait = 2;
+        return;
+      }
+      if (IsPaused(engine)) {
+        wait = 3;
+        return;
+      }
+      if (IsSleeping(engine)) {
+        wait = 4;
+        return;
+      }
       if (IsStalled(engine) && !IsListing(engine)) {
         EndRun(engine);
         break;
       }
       if (!g_page->view.Drawn()) g_page->view.Redraw();
       RunSliceAndPlans(engine, 2048);
-      if (emscripten_get_now() >= end) return EngineBusy(engine) ? 1 : 0;
+      if (emscripten_get_now() >= end && EngineBusy(engine)) {
+        wait = 1;
+        return;
+      }
     }
-  } catch (const DaError& e) {
-    DaLog("Web.Slices: %s", e.Format().c_str());
-    EndRun(engine);
-  }
-  return g_page->view.IsInputing() ? 2 : 0;
+    wait = g_page->view.IsInputing() ? 2 : 0;
+  });
+  return wait;
 }
 
 EMSCRIPTEN_KEEPALIVE double bw_sleep_left() {
@@ -216,8 +252,10 @@ EMSCRIPTEN_KEEPALIVE int bw_is_running() {
 
 // Return in the field with this text; the immediate prompt opens a field of its own after.
 EMSCRIPTEN_KEEPALIVE void bw_commit(const char* text) {
-  g_page->view.Redraw();
-  g_page->view.CommitInput(text);
+  Guarded([&] {
+    g_page->view.Redraw();
+    g_page->view.CommitInput(text);
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE void bw_open_prompt() {
@@ -262,7 +300,7 @@ EMSCRIPTEN_KEEPALIVE void bw_paint(int screen) {
 }
 
 EMSCRIPTEN_KEEPALIVE void bw_save() {
-  g_page->shell.SaveCodeAndSettings();
+  Guarded([] { g_page->shell.SaveCodeAndSettings(); });
 }
 
 EMSCRIPTEN_KEEPALIVE const char* bw_terminal_text() {

@@ -8,6 +8,7 @@ export interface EngineHost {
   repaint(): void;
   codeError(message: string, line: number): void;
   breakMessage(line: number): void;
+  fault(message: string): void;
   programChanged(): void;
   persist(): void;
   editorText(): string;

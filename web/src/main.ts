@@ -71,6 +71,8 @@ async function start(): Promise<void> {
       editor.selectLine(line);
       void alert('Program Interrupted', '', ['OK']);
     },
+    // A fault no statement handled has ended the run; the page goes on.
+    fault: (message) => void alert('Error', message, ['Cancel']),
     programChanged: () => { editor.text = engine.program(); },
     persist: () => engine.persist(),
     editorText: () => editor.text,
