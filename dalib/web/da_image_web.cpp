@@ -1,7 +1,7 @@
-// Image files in the browser build. Pictures are decoded by the page asynchronously, which a
-// sprite load cannot wait for inside a time slice: a file that is there reads as no image for
-// now. PNG files are written uncompressed (stored deflate blocks): any reader takes them, and
-// the browser's own transfer compression does the rest.
+// Image files in the browser build, which has no image library: PNG files are read by our own
+// decoder (da_png_decode.cpp; the page's decoders answer too late for a sprite load inside a time
+// slice) and written uncompressed (stored deflate blocks), which any reader takes. JPEG files
+// read as no image.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "dalib/da_image.h"
 #include "dalib/da_log.h"
+#include "dalib/web/da_png_decode.h"
 
 namespace {
 
@@ -69,12 +70,21 @@ std::string StoredZlib(const std::string& raw) {
 
 }  // namespace
 
-DaImageResult DaImageLoad(const char* path, DaBitmap&) {
+DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
   FILE* file = fopen(path, "rb");
   if (!file) return DaImageResult::kNotFound;
+  std::string bytes;
+  char chunk[65536];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, file)) > 0;) {
+    bytes.append(chunk, n);
+    if (bytes.size() > size_t{256} << 20) break;  // far beyond any picture within the caps
+  }
   fclose(file);
-  DaLog("DaImage.Load: %s: no image decoder in the browser build.", path);
-  return DaImageResult::kNotAnImage;
+  if (bytes.size() >= 3 && memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0) {
+    DaLog("DaImage.Load: %s: no JPEG decoder in the browser build.", path);
+    return DaImageResult::kNotAnImage;
+  }
+  return DaPngDecode(bytes, bitmap);
 }
 
 // RGBA rows, alpha un-premultiplied, each behind filter byte 0.
