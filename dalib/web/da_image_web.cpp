@@ -13,25 +13,6 @@
 
 namespace {
 
-uint32_t Crc32(const unsigned char* bytes, size_t length, uint32_t crc = 0) {
-  static const auto table = [] {
-    struct Table {
-      uint32_t entries[256];
-    } t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k)
-        c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t.entries[n] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (size_t i = 0; i < length; ++i)
-    crc = table.entries[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
 void Put32(std::string& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8)
     out += static_cast<char>((value >> shift) & 0xFF);
@@ -41,7 +22,7 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
   Put32(out, static_cast<uint32_t>(data.size()));
   std::string body = type + data;
   out += body;
-  Put32(out, Crc32(reinterpret_cast<const unsigned char*>(body.data()), body.size()));
+  Put32(out, DaCrc32(reinterpret_cast<const unsigned char*>(body.data()), body.size()));
 }
 
 // The zlib stream of raw bytes in stored blocks, with its Adler-32.

@@ -1,7 +1,7 @@
-// PNG decoding: the zlib stream inflated (stored, fixed and dynamic Huffman blocks), the rows
-// unfiltered, every colour type at 8 bits (16 bits keep their high byte; palettes and grey also
-// at 1, 2 and 4), palette transparency; interlaced files are refused. Every read is bounds
-// checked: a damaged file gives kCorrupt, never a read past its end.
+// PNG decoding: critical chunks' CRCs checked, the zlib stream inflated (stored, fixed and dynamic Huffman
+// blocks), the rows unfiltered, every colour type at 8 bits (16 bits keep their high byte; palettes and grey
+// also at 1, 2 and 4), palette transparency; interlaced files are refused. Every read is bounds checked: a
+// damaged file gives kCorrupt, never a read past its end.
 #include "dalib/web/da_png_decode.h"
 
 #include <cstdint>
@@ -181,6 +181,25 @@ int Paeth(int a, int b, int c) {
 
 }  // namespace
 
+uint32_t DaCrc32(const unsigned char* bytes, size_t length, uint32_t crc) {
+  static const auto table = [] {
+    struct Table {
+      uint32_t entries[256];
+    } t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t.entries[n] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (size_t i = 0; i < length; ++i)
+    crc = table.entries[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
 DaImageResult DaPngDecode(const std::string& bytes, DaBitmap& bitmap) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   if (bytes.size() < 33 || memcmp(p, "\x89PNG\r\n\x1a\n", 8) != 0) return DaImageResult::kNotAnImage;
@@ -204,6 +223,9 @@ DaImageResult DaPngDecode(const std::string& bytes, DaBitmap& bitmap) {
     if (n > bytes.size() - at - 12) return DaImageResult::kCorrupt;
     const unsigned char* type = p + at + 4;
     const unsigned char* body = p + at + 8;
+    // A critical chunk (upper-case first letter) must be whole, as the native reader insists.
+    bool critical = type[0] >= 'A' && type[0] <= 'Z';
+    if (critical && DaCrc32(type, n + 4) != BigEndian32(body + n)) return DaImageResult::kCorrupt;
     if (memcmp(type, "IDAT", 4) == 0) z.append(reinterpret_cast<const char*>(body), n);
     if (memcmp(type, "PLTE", 4) == 0)
       for (uint32_t i = 0; i < n / 3 && i < 256; ++i)

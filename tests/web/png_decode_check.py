@@ -142,15 +142,17 @@ with tempfile.TemporaryDirectory() as docs:
             else:
                 continue
             break
-    # Damaged: a cut stream, no IDAT, a bad filter byte, a bad chunk length.
+    # Damaged: a cut stream, no IDAT, a bad filter byte, a bad chunk length, a bad CRC.
     good = bytearray(cases[0][1])
     idat = good.index(b"IDAT")
     bad_filter = encode(0, 8, [[1] * W] * H, strategy=zlib.Z_FIXED).replace(b"IDAT", b"IDAT")
     raw = bytes([9] + [1] * W) * H  # filter 9 does not exist
     bad_filter = bad_filter[:bad_filter.index(b"IDAT") - 4] + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
     long_chunk = bytes(good[:idat - 4]) + struct.pack(">I", 1 << 30) + bytes(good[idat:])
+    bad_crc = bytearray(good)
+    bad_crc[idat + 4 + struct.unpack(">I", good[idat - 4:idat])[0]] ^= 1  # the IDAT's CRC
     for j, png in enumerate([bytes(good[:len(good) - 30]), bytes(good).replace(b"IDAT", b"IDAX"), bad_filter,
-                             long_chunk]):
+                             long_chunk, bytes(bad_crc)]):
         with open(os.path.join(docs, f"*^&Bbad{j}.png"), "wb") as f:
             f.write(png)
         with open(path, "w") as f:
