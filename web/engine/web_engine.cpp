@@ -276,10 +276,6 @@ EMSCRIPTEN_KEEPALIVE const char* bw_key(int key) {
   return view.FieldText().c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE void bw_release_pause() {
-  ReleasePause(*g_page->engine);
-}
-
 // One finger (pointer id) down, moved or up (phase 0, 1, 2), in points: the view decides what a
 // touch means (a program's fingers, a tap that releases a pause or leaves the field).
 EMSCRIPTEN_KEEPALIVE void bw_touch(int phase, int id, double x, double y) {

@@ -69,7 +69,6 @@ export class Engine {
   }
   setFieldText(text: string): void { this.m.ccall('bw_field_text', null, ['string'], [text]); }
   key(key: number): string { return this.m.UTF8ToString(this.m._bw_key(key)); }
-  releasePause(): void { this.m._bw_release_pause(); this.wake(); }
   touch(phase: number, id: number, x: number, y: number): void {
     this.m._bw_touch(phase, id, x, y);
     this.wake();
