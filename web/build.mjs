@@ -9,6 +9,9 @@ const here = new URL('.', import.meta.url).pathname;
 mkdirSync(join(site, 'fonts'), { recursive: true });
 mkdirSync(join(site, 'help'), { recursive: true });
 
+// esbuild only strips the types: they are checked first, and a type error fails the build.
+execFileSync(join(here, 'node_modules/.bin/tsc'), ['-p', here], { stdio: 'inherit' });
+
 await build({
   entryPoints: [join(here, 'src/main.ts')],
   bundle: true,
