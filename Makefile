@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc)
 # `make install` puts brindle below PREFIX, staged under DESTDIR when that is set.
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitized fuzz bench clean format install package
+.PHONY: all deps configure build run test test-sanitized fuzz bench clean format install package \
+	web web-configure web-engine serve-web
 
 all: build
 
@@ -25,6 +26,26 @@ test: build
 
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The browser edition (emscripten): `make web` builds the static site in $(WEB_BUILD)/site,
+# `make serve-web` serves it on http://127.0.0.1:8080 to try it, and `make web-engine` builds only
+# the wasm engine's command line ($(WEB_BUILD)/brindle, under node) that the tests run.
+WEB_BUILD ?= build-web
+EMSDK_ENV = NODE_PATH=/usr/share/nodejs
+
+web-configure: deps
+	@test -f $(WEB_BUILD)/build.ninja || $(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release >/dev/null
+
+web-engine: web-configure
+	@$(EMSDK_ENV) cmake --build $(WEB_BUILD) --target brindle_node -j $(JOBS)
+
+web: web-configure
+	@$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "Brindle on http://127.0.0.1:8080/"
+	@python3 -m http.server 8080 --bind 127.0.0.1 -d $(WEB_BUILD)/site
 
 # The Debian package, $(BUILD)/brindle_VERSION_ARCH.deb.
 package: build
@@ -65,4 +86,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(WEB_BUILD)

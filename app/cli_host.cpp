@@ -27,6 +27,7 @@
 #include <string>
 
 #include "app/cli_line_editor.h"
+#include "app/cli_shell.h"
 #include "app/cli_view.h"
 #include "app/store/console_store.h"
 #include "app/store/program_store.h"
@@ -221,30 +222,6 @@ class StdinLines {
   bool ended_ = false;
 };
 
-// A failed run's `FILE:LINE: MESSAGE` on stderr (`LINE: MESSAGE` for a program run from an
-// interactive console), one line even for a message of two.
-class CliShell final : public Shell {
- public:
-  CliShell(std::string file, bool reportLines) : file_(std::move(file)), reportLines_(reportLines) {}
-  void DisplayCodeError(int32_t code, int32_t commandIndex) override {
-    failed = true;
-    if (!reportLines_ || commandIndex < 0) return;
-    std::string message = ErrorMessage(code);
-    for (char& c : message)
-      if (c == '\n') c = ' ';
-    fflush(stdout);
-    if (file_.empty())
-      fprintf(stderr, "%d: %s\n", commandIndex + 1, message.c_str());
-    else
-      fprintf(stderr, "%s:%d: %s\n", file_.c_str(), commandIndex + 1, message.c_str());
-  }
-  bool failed = false;
-
- private:
-  std::string file_;
-  bool reportLines_;
-};
-
 // Tells the run loop when printed text is due to be flushed, so that between slices the loop
 // tests a flag (g_hostDue) instead of reading the clock. Armed, a thread of its own sleeps out the
 // period and raises the flag; disarmed, it sleeps until armed again, so a Brindle that waits uses
@@ -374,22 +351,6 @@ bool OnTerminal() {
 }
 
 FILE* g_logFile = nullptr;
-
-// The largest graphics layer is the one of RETINA ON; a screen whose layer cannot be made at
-// that scale is refused before anything runs.
-constexpr double kMaxLayerSide = 32767;
-constexpr double kMaxLayerPixels = 1 << 28;
-
-bool ScreenFits(const CliOptions& options) {
-  double scale = std::fmax(1.0, options.scale);
-  double w = std::floor(options.width * scale), h = std::floor(options.height * scale);
-  if (w <= kMaxLayerSide && h <= kMaxLayerSide && w * h <= kMaxLayerPixels) return true;
-  fprintf(stderr,
-          "brindle: --size %dx%d --scale %g is too large: RETINA ON needs a graphics layer of "
-          "%.0fx%.0f pixels, at most %.0f pixels and %.0f a side\n",
-          options.width, options.height, options.scale, w, h, kMaxLayerPixels, kMaxLayerSide);
-  return false;
-}
 
 void SetUpProcess(const CliOptions& options) {
   static char buffer[1 << 16];

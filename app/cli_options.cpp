@@ -1,6 +1,7 @@
 #include "app/cli_options.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,4 +157,22 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
     }
   }
   return true;
+}
+
+namespace {
+
+constexpr double kMaxLayerSide = 32767;
+constexpr double kMaxLayerPixels = 1 << 28;
+
+}  // namespace
+
+bool ScreenFits(const CliOptions& options) {
+  double scale = std::fmax(1.0, options.scale);
+  double w = std::floor(options.width * scale), h = std::floor(options.height * scale);
+  if (w <= kMaxLayerSide && h <= kMaxLayerSide && w * h <= kMaxLayerPixels) return true;
+  fprintf(stderr,
+          "brindle: --size %dx%d --scale %g is too large: RETINA ON needs a graphics layer of "
+          "%.0fx%.0f pixels, at most %.0f pixels and %.0f a side\n",
+          options.width, options.height, options.scale, w, h, kMaxLayerPixels, kMaxLayerSide);
+  return false;
 }

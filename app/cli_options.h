@@ -31,3 +31,7 @@ struct CliOptions {
 // --help and --version win wherever they stand, so `brindle run --help` helps.
 bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& error);
 extern const char* const kCliUsage;  // the whole --help text
+
+// The largest graphics layer is the one of RETINA ON: a screen whose layer cannot be made at that
+// scale is refused (with the reason on stderr) before anything runs.
+bool ScreenFits(const CliOptions& options);

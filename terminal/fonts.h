@@ -1,7 +1,8 @@
 #pragma once
-// The font table of DRAWTEXT and the terminal, and text layout through pango. Each family of the
-// table keeps its four face names; the faces are drawn with free stand-in families found through
-// fontconfig (see the README's font section).
+// The font table of DRAWTEXT and the terminal, and text measured and drawn by the text backend
+// (pango natively, the browser's Canvas 2D in the web build). Each family of the table keeps its
+// four face names; the faces are drawn with free stand-in families (see the README's font
+// section), found through fontconfig natively and shipped as web fonts to the browser.
 
 #include <cstdint>
 #include <string_view>
@@ -41,7 +42,8 @@ class TextFont {
   bool IsSet() const { return family_ != nullptr; }
   float Size() const { return size_; }
   const char* Face() const { return face_; }
-  PangoFontDescription* Description() const;
+  const FontFamily* Family() const { return family_; }
+  PangoFontDescription* Description() const;  // natively
 
   // Width of one code point (cached), of UTF-8 text (the sum of its characters; incomplete or
   // invalid sequences count 0), and the line height.
@@ -67,7 +69,13 @@ class TextFont {
   mutable bool roomChecked_ = false;
 };
 
-// Draws UTF-8 text with its top-left corner at (x, y), or wrapped into a box (width > 0), with the
+// The text backend's measurements of a set font: the logical width of a UTF-8 piece, and the
+// line height with the distance below the baseline.
+float MeasureTextWidth(const TextFont& font, const char* utf8, int length);
+void MeasureLineHeight(const TextFont& font, float& lineHeight, float& descent);
+void ReleaseFontDescription(PangoFontDescription* description);
+
+// Natively: draws UTF-8 text with its top-left corner at (x, y), or wrapped into a box (width > 0), with the
 // source colour already set on the context. Returns the laid-out size in pixels.
 void DrawTextAt(cairo_t* context, const TextFont& font, std::string_view text, double x, double y,
                 double boxWidth, double boxHeight, float* width, float* height);

@@ -1,19 +1,18 @@
 // The graphics layer of TTYView: drawing state, the primitives' geometry, text, sprites and
 // pixel reads. Coordinates arrive in points and are multiplied by the display scale.
-#include "dalib/da_gfx_libs.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "terminal/canvas.h"
 #include "terminal/tty_view.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-// Beyond this many pixels from the origin a coordinate draws nothing: cairo's fixed-point
-// coordinates would wrap, and nothing of such a shape could be seen anyway.
+// Beyond this many pixels from the origin a coordinate draws nothing: fixed-point coordinates
+// (cairo's) would wrap, and nothing of such a shape could be seen anyway.
 constexpr double kFarAway = 1.0e6;
 
 bool Near(double v) {
@@ -33,14 +32,14 @@ void FromCorners(double x1, double y1, double x2, double y2, double r[4]) {
   r[3] = std::fabs(y2 - y1);
 }
 
-void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double radius) {
+void RoundedRectPath(Canvas& cr, double x, double y, double w, double h, double radius) {
   radius = std::min(radius, std::min(w, h) / 2);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - radius, y + radius, radius, -kTwoPi / 4, 0);
-  cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, kTwoPi / 4);
-  cairo_arc(cr, x + radius, y + h - radius, radius, kTwoPi / 4, kTwoPi / 2);
-  cairo_arc(cr, x + radius, y + radius, radius, kTwoPi / 2, 3 * kTwoPi / 4);
-  cairo_close_path(cr);
+  cr.NewSubPath();
+  cr.Arc(x + w - radius, y + radius, radius, -kTwoPi / 4, 0, false);
+  cr.Arc(x + w - radius, y + h - radius, radius, 0, kTwoPi / 4, false);
+  cr.Arc(x + radius, y + h - radius, radius, kTwoPi / 4, kTwoPi / 2, false);
+  cr.Arc(x + radius, y + radius, radius, kTwoPi / 2, 3 * kTwoPi / 4, false);
+  cr.ClosePath();
 }
 
 }  // namespace
@@ -48,7 +47,7 @@ void RoundedRectPath(cairo_t* cr, double x, double y, double w, double h, double
 // Sets the drawing colour on the layer's context; false when there is no layer.
 bool TTYView::BeginDraw() {
   if (!HasLayer()) return false;
-  cairo_set_source_rgba(bitmap_.context, drawColor_.r, drawColor_.g, drawColor_.b, drawColor_.a);
+  layerCanvas_->SetColor(drawColor_.r, drawColor_.g, drawColor_.b, drawColor_.a);
   return true;
 }
 
@@ -60,10 +59,10 @@ void TTYView::ReportGfx(double x, double y, double w, double h) {
 // Strokes the current path with the given width (which stays set) or fills it.
 void TTYView::StrokeOrFill(float width) {
   if (width > 0) {
-    cairo_set_line_width(bitmap_.context, width);
-    cairo_stroke(bitmap_.context);
+    layerCanvas_->SetLineWidth(width);
+    layerCanvas_->Stroke();
   } else {
-    cairo_fill(bitmap_.context);
+    layerCanvas_->Fill();
   }
 }
 
@@ -83,19 +82,19 @@ void TTYView::ResetGfxColors() {
 }
 
 void TTYView::PaintBackground() {
-  cairo_t* cr = bitmap_.context;
-  cairo_save(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, backColor_.r, backColor_.g, backColor_.b, 1);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  Canvas& cr = *layerCanvas_;
+  cr.Save();
+  cr.SetBlend(CanvasBlend::kCopy);
+  cr.SetColor(backColor_.r, backColor_.g, backColor_.b, 1);
+  cr.Paint();
+  cr.Restore();
 }
 
 void TTYView::ClearGfx() {
   // A layer not made yet is painted in the background colour when it is made.
-  if (!bitmap_.context && !layerWanted_) return;
+  if (!bitmap_.pixels && !layerWanted_) return;
   int w = bitmap_.width, h = bitmap_.height;
-  if (bitmap_.context) {
+  if (bitmap_.pixels) {
     PaintBackground();
   } else {
     LayerSize(w, h);
@@ -109,8 +108,8 @@ void TTYView::DrawPoint(float x, float y, float size) {
   double px = x * s, py = y * s, ps = size * s;
   if (!AllNear(px, py, ps) || !BeginDraw()) return;
   double left = px - ps / 2, top = py - ps / 2;
-  cairo_rectangle(bitmap_.context, left, top, ps + 0.5, ps + 0.5);
-  cairo_fill(bitmap_.context);
+  layerCanvas_->Rectangle(left, top, ps + 0.5, ps + 0.5);
+  layerCanvas_->Fill();
   ReportGfx(left, top, ps + 0.5, ps + 0.5);
 }
 
@@ -119,13 +118,12 @@ void TTYView::DrawLine(float x1, float y1, float x2, float y2, float width) {
   if (!(width > 0)) width = 1;
   double a = x1 * s, b = y1 * s, c = x2 * s, d = y2 * s, w = width * s;
   if (!AllNear(a, b, c, d, w) || !BeginDraw()) return;
-  cairo_t* cr = bitmap_.context;
-  cairo_set_line_width(cr, w);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_move_to(cr, a, b);
-  cairo_line_to(cr, c, d);
-  cairo_stroke(cr);
+  Canvas& cr = *layerCanvas_;
+  cr.SetLineWidth(w);
+  cr.SetRoundLines();
+  cr.MoveTo(a, b);
+  cr.LineTo(c, d);
+  cr.Stroke();
   double r[4];
   FromCorners(a, b, c, d, r);
   ReportGfx(r[0] - w, r[1] - w, r[2] + 2 * w, r[3] + 2 * w);
@@ -135,25 +133,25 @@ void TTYView::DrawRect(float x1, float y1, float x2, float y2, float width, floa
   double s = Scale();
   double a = x1 * s, b = y1 * s, c = x2 * s, d = y2 * s, w = width * s, rad = radius * s;
   if (!AllNear(a, b, c, d, w, rad) || !BeginDraw()) return;
-  cairo_t* cr = bitmap_.context;
+  Canvas& cr = *layerCanvas_;
   // The +0.5 covers the far edge's pixel; a reversed rectangle is made standard afterwards.
   double r[4] = {a, b, c - a + 0.5, d - b + 0.5};
   if (r[2] < 0) r[0] += r[2], r[2] = -r[2];
   if (r[3] < 0) r[1] += r[3], r[3] = -r[3];
   if (rad == 0) {
-    cairo_rectangle(cr, r[0], r[1], r[2], r[3]);
+    cr.Rectangle(r[0], r[1], r[2], r[3]);
   } else {
     if (rad < 0) rad = std::min(0.2 * r[3], 18.0);
     RoundedRectPath(cr, r[0], r[1], r[2], r[3], rad);
   }
   if (w > 0) {
-    double before = cairo_get_line_width(cr);  // the width is the rectangle's own, not left behind
-    cairo_set_line_width(cr, w);
-    cairo_stroke(cr);
-    cairo_set_line_width(cr, before);
+    double before = cr.LineWidth();  // the width is the rectangle's own, not left behind
+    cr.SetLineWidth(w);
+    cr.Stroke();
+    cr.SetLineWidth(before);
     ReportGfx(r[0] - w, r[1] - w, r[2] + 2 * w, r[3] + 2 * w);
   } else {
-    cairo_fill(cr);
+    cr.Fill();
     ReportGfx(r[0], r[1], r[2], r[3]);
   }
 }
@@ -162,26 +160,26 @@ void TTYView::DrawEllipse(float x1, float y1, float x2, float y2, float width) {
   double s = Scale();
   double a = x1 * s, b = y1 * s, c = x2 * s, d = y2 * s, w = width * s;
   if (!AllNear(a, b, c, d, w) || !BeginDraw()) return;
-  cairo_t* cr = bitmap_.context;
+  Canvas& cr = *layerCanvas_;
   double r[4];
   FromCorners(a, b, c, d, r);
   if (r[2] > 0 && r[3] > 0) {  // a flat ellipse has no area to fill and no curve to scale
-    cairo_save(cr);
-    cairo_translate(cr, r[0] + r[2] / 2, r[1] + r[3] / 2);
-    cairo_scale(cr, r[2] / 2, r[3] / 2);
-    cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, kTwoPi);
-    cairo_restore(cr);
+    cr.Save();
+    cr.Translate(r[0] + r[2] / 2, r[1] + r[3] / 2);
+    cr.Scale(r[2] / 2, r[3] / 2);
+    cr.NewPath();
+    cr.Arc(0, 0, 1, 0, kTwoPi, false);
+    cr.Restore();
   } else {
-    cairo_move_to(cr, r[0], r[1]);
-    cairo_line_to(cr, r[0] + r[2], r[1] + r[3]);
+    cr.MoveTo(r[0], r[1]);
+    cr.LineTo(r[0] + r[2], r[1] + r[3]);
   }
   if (w > 0) {
     StrokeOrFill(static_cast<float>(w));
-    cairo_set_line_width(cr, 1);
+    cr.SetLineWidth(1);
     ReportGfx(r[0] - w, r[1] - w, r[2] + 2 * w, r[3] + 2 * w);
   } else {
-    cairo_fill(cr);
+    cr.Fill();
     ReportGfx(r[0], r[1], r[2], r[3]);
   }
 }
@@ -194,25 +192,25 @@ void TTYView::DrawShape(int n, const float* xs, const float* ys, float width) {
     if (!AllNear(xs[i] * s, ys[i] * s)) return;
   }
   BeginDraw();
-  cairo_t* cr = bitmap_.context;
+  Canvas& cr = *layerCanvas_;
   double minX = 100000, minY = 100000, maxX = -100000, maxY = -100000;
-  cairo_new_path(cr);
+  cr.NewPath();
   for (int i = 0; i < n; ++i) {
     double x = xs[i] * s, y = ys[i] * s;
     if (i == 0) {
-      cairo_move_to(cr, x, y);
+      cr.MoveTo(x, y);
     } else {
-      cairo_line_to(cr, x, y);
+      cr.LineTo(x, y);
     }
     minX = std::min(minX, x), maxX = std::max(maxX, x);
     minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
-  cairo_close_path(cr);
+  cr.ClosePath();
   if (w > 0) {
     StrokeOrFill(static_cast<float>(w));
-    cairo_set_line_width(cr, 1);
+    cr.SetLineWidth(1);
   } else {
-    cairo_fill(cr);
+    cr.Fill();
   }
   double grow = std::max(w, 0.0);
   ReportGfx(minX - grow, minY - grow, maxX - minX + 2 * grow, maxY - minY + 2 * grow);
@@ -224,23 +222,19 @@ void TTYView::DrawPieChart(int x, int y, int r, int n, const float* percentages,
   double s = Scale();
   double cx = std::trunc(x * s), cy = std::trunc(y * s), radius = std::trunc(r * s);
   if (!AllNear(cx, cy, radius)) return;
-  cairo_t* cr = bitmap_.context;
+  Canvas& cr = *layerCanvas_;
   double start = 0;
   for (int i = 0; i < n; ++i) {
     double end = start + 6.28 * percentages[i] / 100;  // 6.28, not two pi: a sliver stays open
     if (!std::isfinite(end)) return;
     // A slice of many turns looks the same as one full turn.
     double sweep = std::clamp(end - start, -kTwoPi, kTwoPi);
-    cairo_set_source_rgba(cr, NormalizeColor(rs[i]), NormalizeColor(gs[i]), NormalizeColor(bs[i]), 1);
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx, cy);
-    if (sweep >= 0) {
-      cairo_arc(cr, cx, cy, std::fabs(radius), start, start + sweep);
-    } else {
-      cairo_arc_negative(cr, cx, cy, std::fabs(radius), start, start + sweep);
-    }
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    cr.SetColor(NormalizeColor(rs[i]), NormalizeColor(gs[i]), NormalizeColor(bs[i]), 1);
+    cr.NewPath();
+    cr.MoveTo(cx, cy);
+    cr.Arc(cx, cy, std::fabs(radius), start, start + sweep, sweep < 0);
+    cr.ClosePath();
+    cr.Fill();
     start = end;
   }
   ReportGfx(cx - radius, cy - radius, 2 * radius, 2 * radius);
@@ -266,20 +260,20 @@ void TTYView::DrawText(std::string_view text, float x1, float y1, float x2, floa
   double s = Scale();
   double a = x1 * s, b = y1 * s, c = x2 * s, d = y2 * s;
   if (!AllNear(a, b, c, d) || !BeginDraw() || !drawTextFont_.IsSet()) return;
-  cairo_t* cr = bitmap_.context;
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  Canvas& cr = *layerCanvas_;
+  cr.SetAntialias(CanvasAntialias::kGray);
   float w = 0, h = 0;
   if (atPoint) {
-    DrawTextAt(cr, drawTextFont_, text, a, b, 0, 0, &w, &h);
+    cr.DrawText(drawTextFont_, text, a, b, 0, 0, &w, &h);
     double descent = drawTextFont_.Descent();
     ReportGfx(a, b - descent, w, h + descent);
   } else {
     double r[4];
     FromCorners(a, b, c, d, r);
-    if (r[2] >= 1) DrawTextAt(cr, drawTextFont_, text, r[0], r[1], r[2], r[3], &w, &h);
+    if (r[2] >= 1) cr.DrawText(drawTextFont_, text, r[0], r[1], r[2], r[3], &w, &h);
     ReportGfx(r[0], r[1], r[2], r[3]);
   }
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cr.SetAntialias(CanvasAntialias::kNone);
 }
 
 void TTYView::ReadPixel(float x, float y, int& r, int& g, int& b) {
@@ -287,34 +281,32 @@ void TTYView::ReadPixel(float x, float y, int& r, int& g, int& b) {
   double px = x * Scale(), py = y * Scale();
   if (!HasLayer() || !(px >= 0 && px < bitmap_.width && py >= 0 && py < bitmap_.height)) return;
   // Memory row 0 is the top of the canvas.
+  layerCanvas_->Sync();
   DaPixel p = DaBitmapGetPixel(bitmap_, static_cast<int32_t>(px), static_cast<int32_t>(py));
   r = p.r, g = p.g, b = p.b;
 }
 
 void TTYView::DrawImage(DaBitmap& image, float imageScale, float x, float y, float scale, float angle) {
-  if (!image.surface || !HasLayer()) return;
+  if (!DaBitmapIsValid(image) || image.format == kDaFormat16 || !HasLayer()) return;
   double s = Scale();
   double px = x * s, py = y * s, ps = scale * s;
   if (!(imageScale > 0)) imageScale = 1;
   double w = std::trunc(image.width / imageScale * ps), h = std::trunc(image.height / imageScale * ps);
   if (!AllNear(px, py, w, h, angle) || w < 1 || h < 1) return;
-  cairo_t* cr = bitmap_.context;
-  cairo_save(cr);
+  Canvas& cr = *layerCanvas_;
+  cr.Save();
   if (angle != 0) {
     double mx = px + w / 2, my = py + h / 2;
-    cairo_translate(cr, mx, my);
-    cairo_rotate(cr, angle * kTwoPi / 360);  // y grows downwards: positive turns clockwise
-    cairo_translate(cr, -mx, -my);
+    cr.Translate(mx, my);
+    cr.Rotate(angle * kTwoPi / 360);  // y grows downwards: positive turns clockwise
+    cr.Translate(-mx, -my);
   }
-  cairo_translate(cr, px, py);
-  cairo_scale(cr, w / image.width, h / image.height);
-  cairo_set_source_surface(cr, DaBitmapGetImage(image), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), angle == 0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-  cairo_rectangle(cr, 0, 0, image.width, image.height);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  cr.Translate(px, py);
+  cr.Scale(w / image.width, h / image.height);
+  cr.FillWithImage(image, angle != 0);
+  cr.Restore();
   if (angle == 0) {
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cr.SetAntialias(CanvasAntialias::kNone);
     ReportGfx(px, py, w, h);
   } else {
     ReportGfx(0, 0, bitmap_.width, bitmap_.height);
@@ -330,7 +322,12 @@ bool TTYView::CreateBitmapSubImage(float x, float y, float width, float height, 
   int w = static_cast<int>(width * s), h = static_cast<int>(height * s);
   if (w < 1 || h < 1) return false;
   DaBitmapCreate(image, w, h, 0);
-  DaBitmapDrawAt(bitmap_, image.context, static_cast<float>(-x * s), static_cast<float>(-y * s), 1);
+  std::unique_ptr<Canvas> capture = CanvasOverBitmap(image);
+  capture->PaintImage(bitmap_,
+                      DaRect{static_cast<float>(-x * s), static_cast<float>(-y * s),
+                             static_cast<float>(bitmap_.width), static_cast<float>(bitmap_.height)},
+                      1);
+  capture->Sync();
   imageScale = static_cast<float>(s);
   return true;
 }

@@ -1,12 +1,11 @@
 // Composing TTYView: the graphics layer, the terminal text over it and the cursor box; the layer
 // is created by the first redraw; screenshots.
-#include "dalib/da_gfx_libs.h"
-
 #include <algorithm>
 
 #include "dalib/da_error.h"
 #include "dalib/da_image.h"
 #include "dalib/da_log.h"
+#include "terminal/canvas.h"
 #include "terminal/tty_view.h"
 
 void TTYView::LayerSize(int& w, int& h) const {
@@ -18,7 +17,7 @@ void TTYView::LayerSize(int& w, int& h) const {
 // Makes the layer a redraw asked for, painted in the background colour (the redraw already
 // reported the whole layer changed); false without a layer.
 bool TTYView::HasLayer() {
-  if (bitmap_.context || !layerWanted_) return bitmap_.context != nullptr;
+  if (bitmap_.pixels || !layerWanted_) return bitmap_.pixels != nullptr;
   layerWanted_ = false;
   DaAsyncMutexGuard guard(&DaGlobalMutex());
   int w, h;
@@ -34,17 +33,17 @@ bool TTYView::HasLayer() {
   return true;
 }
 
-void TTYView::Redraw(cairo_t* target) {
+void TTYView::RedrawInto(Canvas* target) {
   if (!font_.IsSet()) Init();
   if (!DaBitmapIsValid(bitmap_) && !layerWanted_) {
     layerWanted_ = true;
     ClearGfx();
   }
   if (!target || !HasLayer()) return;
-  cairo_save(target);
-  cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
-  DaBitmapDrawInRect(bitmap_, target, DaRect{0, 0, width_, height_}, 1);
-  cairo_restore(target);
+  target->Save();
+  target->SetBlend(CanvasBlend::kCopy);
+  target->PaintImage(bitmap_, DaRect{0, 0, width_, height_}, 1);
+  target->Restore();
   if (screenshotPending_) {
     screenshotPending_ = false;
     DaBitmap shot;
@@ -54,10 +53,10 @@ void TTYView::Redraw(cairo_t* target) {
     }
     DaBitmapRelease(shot);
   }
-  DrawTTY(target, 1);
+  DrawTTY(*target, 1);
 }
 
-void TTYView::DrawTTY(cairo_t* context, float scale) {
+void TTYView::DrawTTY(Canvas& context, float scale) {
   Settle();
   if (!font_.IsSet()) return;
   TextFont scaled;
@@ -66,13 +65,13 @@ void TTYView::DrawTTY(cairo_t* context, float scale) {
     scaled.Set(*FindFontFamily("American Typewriter"), font_.Face(), font_.Size() * scale);
     font = &scaled;
   }
-  cairo_save(context);
-  cairo_set_source_rgba(context, textColor_.r, textColor_.g, textColor_.b, 1);
+  context.Save();
+  context.SetColor(textColor_.r, textColor_.g, textColor_.b, 1);
   double x = edge_ * scale, y = edge_ * scale;
   for (int i = 0; i < LineCount() && i < maxLines_; ++i) {
     // The line being edited is shown by the input field instead.
     if (!(isInputing_ && i == inputLine_) && Row(i).text[0]) {
-      DrawTextAt(context, *font, Row(i).text, x, y, 0, 0, nullptr, nullptr);
+      context.DrawText(*font, Row(i).text, x, y, 0, 0, nullptr, nullptr);
     }
     y += lineHeight_ * scale;
   }
@@ -80,24 +79,26 @@ void TTYView::DrawTTY(cairo_t* context, float scale) {
     // The field's text and the cursor box left of it.
     DaRect f = fieldFrame_;
     if (!fieldText_.empty())
-      DrawTextAt(context, *font, fieldText_, f.x * scale, f.y * scale, 0, 0, nullptr, nullptr);
-    cairo_rectangle(context, (f.x - (boxSize_ - 2)) * scale, f.y * scale, (boxSize_ - 4) * scale,
-                    (boxSize_ - 2) * scale);
-    cairo_fill(context);
+      context.DrawText(*font, fieldText_, f.x * scale, f.y * scale, 0, 0, nullptr, nullptr);
+    context.Rectangle((f.x - (boxSize_ - 2)) * scale, f.y * scale, (boxSize_ - 4) * scale,
+                      (boxSize_ - 2) * scale);
+    context.Fill();
   }
-  cairo_restore(context);
+  context.Restore();
 }
 
 bool TTYView::ComposeScreen(DaBitmap& out) {
   Redraw();
   if (!HasLayer()) return false;
   DaBitmapCreate(out, bitmap_.width, bitmap_.height, 0);
-  cairo_save(out.context);
-  cairo_set_operator(out.context, CAIRO_OPERATOR_SOURCE);
-  DaBitmapDrawAt(bitmap_, out.context, 0, 0, 1);
-  cairo_restore(out.context);
-  DrawTTY(out.context, Scale());
-  DaBitmapGetImage(out);
+  std::unique_ptr<Canvas> screen = CanvasOverBitmap(out);
+  screen->Save();
+  screen->SetBlend(CanvasBlend::kCopy);
+  screen->PaintImage(bitmap_,
+                     DaRect{0, 0, static_cast<float>(bitmap_.width), static_cast<float>(bitmap_.height)}, 1);
+  screen->Restore();
+  DrawTTY(*screen, Scale());
+  screen->Sync();
   return true;
 }
 

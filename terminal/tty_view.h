@@ -1,9 +1,10 @@
 #pragma once
-// TTYView: the output view. A graphics layer (a DaBitmap painted with cairo) under a terminal of
+// TTYView: the output view. A graphics layer (a DaBitmap painted through a Canvas) under a terminal of
 // whole text lines, the input line typed into the terminal, and the touches. It is complete
 // without a screen: a host (Qt panel, command line, test) shows what it composes.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "dalib/da_async.h"
 #include "dalib/da_bitmap.h"
 #include "interp/view.h"
+#include "terminal/canvas.h"
 #include "terminal/fonts.h"
 #include "terminal/view_host.h"
 
@@ -123,11 +125,13 @@ class TTYView : public View {
 
   // Composition (tty_compose.cpp). Redraw is the platform's redraw callback: it asks for the layer
   // when there is none (it is made on its first use: a run that never draws never pays for its
-  // pixels) and, given a target, paints the layer and the text into it.
+  // pixels) and, given a target, paints the layer and the text into it. Natively a host may
+  // hand a cairo context (canvas_cairo.cpp).
   void Redraw(cairo_t* target = nullptr);
+  void RedrawInto(Canvas* target);
   // Nothing for a Redraw without a target to do: the font is set and the layer there or asked for.
   bool Drawn() const { return font_.IsSet() && (bitmap_.pixels || layerWanted_); }
-  void DrawTTY(cairo_t* context, float scale);
+  void DrawTTY(Canvas& context, float scale);
   // The composed screen at layer size (layer, then the text at the display scale), upright.
   bool ComposeScreen(DaBitmap& out);
   bool SaveScreenshot(const char* path);
@@ -229,6 +233,7 @@ class TTYView : public View {
 
   // Graphics layer
   DaBitmap bitmap_;
+  std::unique_ptr<Canvas> layerCanvas_ = CanvasOverBitmap(bitmap_);
   bool layerWanted_ = false;  // a redraw asked for the layer; it is made on first use
   Rgba drawColor_{1, 1, 0, 1};
   TextFont drawTextFont_;
