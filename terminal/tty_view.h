@@ -47,7 +47,7 @@ class TTYView : public View {
   // A changed region of the view, in pixels: shown at once, or held while a batch is open.
   void RedrawRect(const DaRect& pixels);
   void CopyToClipboard(bool graphics);
-  std::string TerminalText() const;  // the lines joined with line feeds
+  std::string TerminalText() const override;  // the lines joined with line feeds
   void DidChangeOrientation(float width, float height);
   int LineCount() const { return Settled().lines_.Count() - top_; }
   const char* Line(int index) const { return Settled().lines_[top_ + index].text; }
@@ -94,7 +94,7 @@ class TTYView : public View {
   Rgba TextColor() const override { return textColor_; }
   Rgba BackColor() const override { return backColor_; }
   Rgba DrawColor() const override { return drawColor_; }
-  void ResetColors();
+  void ResetColors() override;
   void ResetGfxColors();
 
   // Graphics layer (tty_canvas.cpp)

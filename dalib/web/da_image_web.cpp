@@ -7,6 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dalib/da_error.h"
+#include "dalib/da_file.h"
 #include "dalib/da_image.h"
 #include "dalib/da_log.h"
 #include "dalib/web/da_png_decode.h"
@@ -51,9 +56,9 @@ std::string StoredZlib(const std::string& raw) {
 
 }  // namespace
 
-DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
-  FILE* file = fopen(path, "rb");
-  if (!file) return DaImageResult::kNotFound;
+namespace {
+
+DaImageResult LoadFromFile(FILE* file, const char* what, DaBitmap& bitmap) {
   std::string bytes;
   char chunk[65536];
   for (size_t n; (n = fread(chunk, 1, sizeof chunk, file)) > 0;) {
@@ -62,10 +67,45 @@ DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
   }
   fclose(file);
   if (bytes.size() >= 3 && memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0) {
-    DaLog("DaImage.Load: %s: no JPEG decoder in the browser build.", path);
+    DaLog("DaImage.Load: %s: no JPEG decoder in the browser build.", what);
     return DaImageResult::kNotAnImage;
   }
   return DaPngDecode(bytes, bitmap);
+}
+
+}  // namespace
+
+DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
+  FILE* file = fopen(path, "rb");
+  if (!file) return DaImageResult::kNotFound;
+  return LoadFromFile(file, path, bitmap);
+}
+
+DaImageResult DaImageLoadFrom(int fd, DaBitmap& bitmap) {
+  // Only a regular file is a picture: anything else could block or never end.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return DaImageResult::kNotAnImage;
+  }
+  FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    close(fd);
+    return DaImageResult::kNotFound;
+  }
+  return LoadFromFile(file, "picture", bitmap);
+}
+
+DaImageResult DaImageLoadNamed(const char* name, DaBitmap& bitmap) {
+  int fd = -1;
+  try {
+    fd = DaFileOpenRead(name);
+  } catch (const DaError& error) {
+    // Missing, refused or unreadable: there is no picture of that name for us.
+    if (error.code != 2) DaLog("DaImage.Load: \"%s\": %s", name, error.Format().c_str());
+    return DaImageResult::kNotFound;
+  }
+  return DaImageLoadFrom(fd, bitmap);
 }
 
 // RGBA rows, alpha un-premultiplied, each behind filter byte 0.
