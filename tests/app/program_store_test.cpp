@@ -201,6 +201,9 @@ TEST_F(StoreTest, BadProgramFilesLoadSafely) {
   EXPECT_EQ(lines[2], "");
   lines = SplitProgramLines(" \t\xc2\xa0x", 5, false);
   EXPECT_EQ(lines[0], "x");
+  lines = SplitProgramLines(" \xc2\xa3\n\xc2\xa0\xc2\xa2", 8, false);  // a pound and a cent sign stay whole
+  EXPECT_EQ(lines[0], "\xc2\xa3");
+  EXPECT_EQ(lines[1], "\xc2\xa2");
   lines = SplitProgramLines("  x", 3, true);
   EXPECT_EQ(lines[0], "  x");
 }
