@@ -27,3 +27,13 @@ std::vector<std::string> SplitProgramLines(const char* data, size_t size, bool r
   }
   return lines;
 }
+
+size_t CountProgramLines(const char* data, size_t size) {
+  size_t lines = 0, start = 0;
+  for (size_t i = 0; i < size; ++i)
+    if (data[i] == '\n' || data[i] == 0) {
+      ++lines;
+      start = i + 1;
+    }
+  return lines + (start < size ? 1 : 0);
+}

@@ -12,3 +12,5 @@ constexpr size_t kMaxProgramLine = 255;
 // characters. An unfinished last line counts when non-empty. Unless raw, leading blanks
 // (space, tab, CR, LF, the no-break space C2 A0) are removed.
 std::vector<std::string> SplitProgramLines(const char* data, size_t size, bool raw);
+// The number of lines SplitProgramLines finds, counted without copying them.
+size_t CountProgramLines(const char* data, size_t size);
