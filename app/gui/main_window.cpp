@@ -192,7 +192,7 @@ void MainWindow::TabChanged(int tab) {
 }
 
 void MainWindow::OnRun() {
-  code_->ParseText();
+  if (!code_->ParseText(true)) return;  // too large a text runs nothing; the editor says why
   SaveCodeAndSettings();
   if (alert_) alert_->close();
   output_->ShowFirstStartHint(false);  // found its way
