@@ -316,6 +316,7 @@ class EditorTest : public QObject, private WindowFixture {
     QVERIFY(W().Code().ParseText());
     QString big = ("A=1" + QString("+1").repeated(63) + "\n").repeated(31251);
     Editor().setPlainText(big);
+    W().SelectTab(MainWindow::kOutputTab);  // Run from there shows the text refused
     W().OnRun();
     QPointer<QMessageBox> alert = W().Code().TooLargeAlert();
     QVERIFY(alert);
