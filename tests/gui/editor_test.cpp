@@ -89,6 +89,11 @@ class EditorTest : public QObject, private WindowFixture {
                                     << QStringList{"IF a THEN", "    FOR i = 1 TO 2", "        PRINT i",
                                                    "    NEXT", "ENDIF "}
                                     << 4 << 6;
+    // A line that begins with a character of two UTF-8 bytes keeps both.
+    QTest::newRow("pound sign") << QString::fromUtf8("\u00a3 = 5\nprint \"\u00a3\"") << 150
+                                << QStringList{QString::fromUtf8("\u00a3 = 5"),
+                                               QString::fromUtf8("PRINT \"\u00a3\"")}
+                                << 1 << 9;
   }
 
   void typingKeepsEveryKeyInPlace() {
