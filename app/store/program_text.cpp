@@ -18,6 +18,10 @@ std::vector<std::string> SplitProgramLines(const char* data, size_t size, bool r
     if (!end && data[i] != '\n' && data[i] != 0) continue;
     if (end && i == start) break;  // nothing unfinished
     size_t stop = i - start > kMaxProgramLine ? start + kMaxProgramLine : i;
+    // A line that is cut loses whole characters only: no UTF-8 sequence is left unfinished.
+    if (stop < i)
+      while (stop > start && (static_cast<unsigned char>(data[stop]) & 0xC0) == 0x80)
+        --stop;
     size_t from = start;
     if (!raw)
       while (size_t n = from < stop ? BlankLength(data, from, stop) : 0)
