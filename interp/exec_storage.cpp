@@ -87,6 +87,27 @@ void RebuildProgram(Interpreter& interp) {
   if (interp.files.host) interp.files.host->RebuildEditor(interp);
 }
 
+// Says why a program was refused (as the command line does for its file), then raises code.
+void RefuseTooLarge(Interpreter& interp, const std::string& what, int32_t code) {
+  interp.view->Print(what + " is too large: " + kProgramTooLarge + "\n");
+  RaiseError(interp, code);
+}
+
+// Whether pasted command texts stay within a program's bounds; each line is tokenized here only
+// to be counted, so a refused paste never holds two programs at once.
+bool PastedProgramFits(Interpreter& interp, const std::vector<std::string>& lines) {
+  if (lines.size() > static_cast<size_t>(kMaxProgramLines)) return false;
+  int64_t tokens = 0;
+  Command scratch;
+  for (const std::string& line : lines) {
+    scratch.text = line;
+    Tokenize(interp, scratch);
+    tokens += scratch.tokens.Count();
+    if (tokens > kMaxProgramTokens) return false;
+  }
+  return true;
+}
+
 // Parks the editor's program in slot 99 and loads the named one raw; false (raised) on failure.
 bool LoadRaw(Interpreter& interp, StorageHost& host, const ProgramName& program, int32_t code) {
   // Without its parked copy the editor's program could not come back: show nothing then.
@@ -95,10 +116,20 @@ bool LoadRaw(Interpreter& interp, StorageHost& host, const ProgramName& program,
     return false;
   }
   interp.rawLoad = true;
-  if (host.LoadProgram(interp, program.drive, program.name.c_str(), true)) return true;
+  int32_t failure = 0;  // a DaError's code
+  try {
+    if (host.LoadProgram(interp, program.drive, program.name.c_str(), true)) return true;
+  } catch (const DaError& e) {
+    DaLog("LoadRaw: %s", e.Format().c_str());
+    failure = e.code;
+  }
+  // The editor's program comes back whatever stopped the load.
   interp.rawLoad = false;
   host.LoadSlot(interp, 99, true);
-  RaiseError(interp, code);
+  if (failure == 12)
+    RefuseTooLarge(interp, program.name, kErrFileIo);
+  else
+    RaiseError(interp, failure ? kErrFileIo : code);
   return false;
 }
 
@@ -131,10 +162,17 @@ void ExecLoad(Interpreter& interp) {
   if (!ReadName(interp, true, kErrTypeMismatch, program)) return;
   StorageHost* host = Host(interp);
   if (!host) return;
-  Guarded(interp, "LOAD", [&] {
+  try {
     if (!host->LoadProgram(interp, program.drive, program.name.c_str(), true))
       RaiseError(interp, kErrInvalidFileName);
-  });
+  } catch (const DaError& e) {
+    // The store keeps the program as it was when the new one would not fit (code 12).
+    DaLog("LOAD: %s", e.Format().c_str());
+    if (e.code == 12)
+      RefuseTooLarge(interp, program.name, kErrFileIo);
+    else if (!interp.errorCode)
+      RaiseError(interp, kErrFileIo);
+  }
 }
 
 void ExecSave(Interpreter& interp) {
@@ -284,13 +322,21 @@ void ExecPaste(Interpreter& interp) {
     if (shown) interp.view->Print("No text in the clipboard to paste.\n");
     return;
   }
+  std::vector<std::string> lines = PasteCommandTexts(text, kMaxProgramLines);
+  for (std::string& line : lines) {
+    size_t blanks = line.find_first_not_of(" \t");
+    line.erase(0, blanks == std::string::npos ? line.size() : blanks);
+  }
+  // Too large a program is refused before the old one is cleared: nothing half pasted.
+  if (!PastedProgramFits(interp, lines)) return RefuseTooLarge(interp, "The clipboard", kErrInvalidArgument);
   ClearProgram(interp);
   int32_t added = 0;
-  for (std::string& line : PasteCommandTexts(text)) {
-    size_t blanks = line.find_first_not_of(" \t");
+  for (std::string& line : lines) {
     Command* command = interp.commands.Append();
-    command->text = line.substr(blanks == std::string::npos ? line.size() : blanks);
+    command->text = std::move(line);
     Tokenize(interp, *command);
+    command->tokens.ShrinkToFit();
+    interp.programTokens += command->tokens.Count();
     ++added;
   }
   RebuildProgram(interp);

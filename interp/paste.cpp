@@ -66,11 +66,11 @@ void SplitLine(const std::string& line, std::vector<std::string>& out) {
 
 }  // namespace
 
-std::vector<std::string> PasteCommandTexts(std::string_view text) {
+std::vector<std::string> PasteCommandTexts(std::string_view text, size_t maxCommands) {
   std::vector<std::string> out;
   size_t pos = 0, size = text.size();
   auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  for (;;) {
+  while (out.size() <= maxCommands) {
     while (pos < size && IsPasteBlank(at(pos)))
       ++pos;
     if (pos >= size || EndsText(at(pos))) break;

@@ -3,6 +3,7 @@
 // (drives, code slots, the program index) comes from app/store; the editor, clipboard, mail and
 // printing from the host that owns them (GUI or command line). Set on interp.files.host.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,5 +61,6 @@ std::string ProgramFilePath(char drive, const char* name);
 ProgramName NormalizeProgramName(char currentDrive, const char* name, bool withExtension);
 // "__code_slot_%d.bas"
 std::string CodeSlotName(int32_t slot);
-// PASTE: clipboard text to command texts, one statement each, one-line IFs made blocks.
-std::vector<std::string> PasteCommandTexts(std::string_view text);
+// PASTE: clipboard text to command texts, one statement each, one-line IFs made blocks. Stops
+// once more than maxCommands are made, so a clipboard too large for a program costs little.
+std::vector<std::string> PasteCommandTexts(std::string_view text, size_t maxCommands = SIZE_MAX);

@@ -83,8 +83,13 @@ const TableHashes& Hashes() {
   return hashes;
 }
 
-bool IsBlank(unsigned char c) {
-  return c == 9 || c == 10 || c == 13 || c == 32 || c == 0xA0 || c == 0xC2;
+// The length of the blank at text (0 when none): tab, line feed, carriage return, space, or a
+// no-break space. Text is UTF-8, so the no-break space is the pair C2 A0 and nothing less: a lone
+// C2 is the first byte of a character such as "\xC2\xA3" and must stay with it.
+size_t BlankLength(const char* text) {
+  unsigned char c = static_cast<unsigned char>(text[0]);
+  if (c == 9 || c == 10 || c == 13 || c == 32) return 1;
+  return (c == 0xC2 && static_cast<unsigned char>(text[1]) == 0xA0) ? 2 : 0;
 }
 bool IsDelimiter(char c) {
   return c != 0 && strchr("+-*^/%=;(),><[]:&$", c) != nullptr;
@@ -153,8 +158,8 @@ bool ScanToken(Scanner& s) {
     SetText(s, "");
     return false;
   }
-  while (IsBlank(static_cast<unsigned char>(*s.cursor)))
-    ++s.cursor;
+  while (size_t n = BlankLength(s.cursor))
+    s.cursor += n;
   char c = *s.cursor;
   if (c == '\'') {  // the rest of the line is a comment
     s.type = kKeyword;
@@ -256,16 +261,17 @@ void Tokenize(Interpreter& interp, Command& command) {
 
 void CapitalizeCommandTokens(Interpreter&, Command& command) {
   std::string& text = command.text;
+  // std::string keeps a terminating zero, so a pair is never read past the end.
   size_t start = 0;
-  while (start < text.size() && IsBlank(static_cast<unsigned char>(text[start])))
-    ++start;
+  while (size_t n = BlankLength(text.c_str() + start))
+    start += n;
   size_t p = start;
   int count = command.tokens.Count();
   if (count > 0 && command.tokens[0].keywordId == kIdRem) count = 1;
   for (int i = 0; i < count && p < text.size(); ++i) {
     const Token& t = command.tokens[i];
-    while (p < text.size() && IsBlank(static_cast<unsigned char>(text[p])))
-      ++p;
+    while (size_t n = BlankLength(text.c_str() + p))
+      p += n;
     if (p >= text.size()) break;
     bool quoted = text[p] == '"' && (t.type == kString || t.type == kPunctuation);
     if (quoted) ++p;

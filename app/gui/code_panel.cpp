@@ -119,22 +119,49 @@ void CodePanel::ParseWhenDue() {
   // A timer may fire a hair early against the wall clock: allow for it.
   if (EngineLink::Now() + 0.005 < parseNotBefore_) return;
   if (engine_.IsRunning()) return;
-  ParseText();
+  if (!ParseText()) return;
   WriteProgramText(RewriteCause::kTyping);  // or the paste it follows
 }
 
-void CodePanel::ParseText() {
-  if (engine_.IsRunning()) return;
+bool CodePanel::ParseText(bool insist) {
+  if (engine_.IsRunning()) return true;
   QString text = editor_->toPlainText();
   // A last line of blanks is the indentation the rewrite gives the closing empty command; read as
   // a command of its own it would add one more empty line at every rewrite inside an open block.
   qsizetype lastBreak = text.lastIndexOf('\n');
   if (lastBreak >= 0 && text.mid(lastBreak + 1).trimmed().isEmpty()) text.truncate(lastBreak + 1);
-  engine_.SetProgramText(text.toStdString());
+  // The program as it was, for a text that is refused: saving it then (the automatic save
+  // included) keeps the last program that fitted instead of an empty one.
+  std::string previous = engine_.ProgramText();
+  if (engine_.SetProgramText(text.toStdString())) {
+    refused_ = false;
+    return true;
+  }
+  engine_.SetProgramText(previous);
+  bool again = refused_;
+  refused_ = true;
+  refusedProgram_ = QString::fromStdString(previous);
+  if ((!again || insist) && !tooLargeAlert_) ShowTooLarge();
+  return false;
+}
+
+void CodePanel::ShowTooLarge() {
+  // As the command line says it of a file; the alert is the one foundation errors use.
+  auto* box = new QMessageBox(QMessageBox::Critical, tr("Error"),
+                              tr("The program is too large: %1").arg(QString::fromUtf8(kProgramTooLarge)),
+                              QMessageBox::Cancel, this);
+  box->setObjectName(QStringLiteral("tooLargeAlert"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  tooLargeAlert_ = box;
+  if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) box->open();
 }
 
 void CodePanel::WriteProgramText(RewriteCause cause) {
   QString text = QString::fromStdString(engine_.ProgramText());
+  if (refused_) {
+    if (text == refusedProgram_) return;  // the editor's text stays until it fits
+    refused_ = false;                     // the program changed elsewhere (LOAD, PASTE): it is shown
+  }
   if (editor_->pasting) cause = RewriteCause::kPaste;
   editor_->pasting = false;
   if (text == editor_->toPlainText()) return;
@@ -142,6 +169,7 @@ void CodePanel::WriteProgramText(RewriteCause cause) {
 }
 
 void CodePanel::ShowLoadedProgram() {
+  refused_ = false;
   editor_->ReplaceProgram(QString::fromStdString(engine_.ProgramText()));
 }
 

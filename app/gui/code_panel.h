@@ -30,8 +30,12 @@ class CodePanel : public QWidget {
   QToolBar& ToolBar() { return *toolBar_; }
   QString Text() const { return editor_->toPlainText(); }
 
-  // The editor text into the program list (not while a program runs).
-  void ParseText();
+  // The editor text into the program list (not while a program runs). A text over the program's
+  // bounds is refused: the program stays as it was, the editor keeps the text, and an alert says
+  // why (once for a text refused again, unless insist). False when refused.
+  bool ParseText(bool insist = false);
+  // The alert of a refused text, while it is open.
+  QMessageBox* TooLargeAlert() const { return tooLargeAlert_; }
   // The program list back into the editor, keeping the selection and the scroll position; the
   // cursor lands after regenerated indentation (a pending paste makes the cause kPaste).
   void WriteProgramText(RewriteCause cause = RewriteCause::kElsewhere);
@@ -64,6 +68,7 @@ class CodePanel : public QWidget {
   void OnWordEnded();
   void ParseWhenDue();
   void UpdateStatus();
+  void ShowTooLarge();
 
   EngineLink& engine_;
   CodeEditor* editor_;
@@ -73,4 +78,9 @@ class CodePanel : public QWidget {
   double parseNotBefore_ = 0;
   QPointer<SaveLoadPanel> slotPanel_;
   QPointer<SaveAsPanel> saveAsPanel_;
+  QPointer<QMessageBox> tooLargeAlert_;
+  // Set while the editor holds a text the program could not take; the program then is
+  // refusedProgram_, and writing it back would replace the user's text.
+  bool refused_ = false;
+  QString refusedProgram_;
 };

@@ -53,8 +53,8 @@ void EngineLink::RecalibrateTilt() {
   ::RecalibrateTilt(*engine_);
 }
 
-void EngineLink::SetProgramText(std::string_view text) {
-  ::SetProgramText(*engine_, text);
+bool EngineLink::SetProgramText(std::string_view text) {
+  return ::SetProgramText(*engine_, text);
 }
 
 std::string EngineLink::ProgramText() {

@@ -34,7 +34,7 @@ class EngineLink {
   void Detach();
 
   // The program: editor text in (one command per line), canonical text out.
-  void SetProgramText(std::string_view text);
+  bool SetProgramText(std::string_view text);  // false: over the bounds, the program left empty
   std::string ProgramText();
   int CommandCount() const;
   void ClearProgram();

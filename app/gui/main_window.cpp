@@ -197,7 +197,10 @@ void MainWindow::TabChanged(int tab) {
 }
 
 void MainWindow::OnRun() {
-  code_->ParseText();
+  if (!code_->ParseText(true)) {  // too large a text runs nothing: the editor says why and shows it
+    SelectTab(kCodeTab);
+    return;
+  }
   SaveCodeAndSettings();
   if (alert_) alert_->close();
   output_->ShowFirstStartHint(false);  // found its way

@@ -165,6 +165,12 @@ void SaveProgramIndex(ProgramIndex& index) {
   index.damaged = false;
 }
 
+// A program over the bounds is not loaded: DaError(12), "Out of memory", tells the caller why.
+[[noreturn]] void RefuseTooLarge(const std::string& name) {
+  DaLog("ProgramStore.LoadProgram: %s is too large: %s", name.c_str(), kProgramTooLarge);
+  throw DaError(12);
+}
+
 }  // namespace
 
 static void ConvertIndex();
@@ -257,18 +263,47 @@ bool ProgramStore::LoadProgram(Interpreter& interp, char drive, const char* name
   int32_t n = FindProgramEntry(index, drive, name);
   if (!n) return false;
   std::string stored = FileNameOf(index, n);
+  std::unique_ptr<char[]> data;
+  int32_t size = 0;
+  try {
+    std::string path = ProgramFilePath(drive, stored.c_str());
+    size = DaFileLoad(DaFileExists(path.c_str()) ? path.c_str() : stored.c_str(), data);
+  } catch (const DaError& e) {
+    DaLog("ProgramStore.LoadProgram: %s", e.Format().c_str());
+    ClearProgram(interp);  // an unreadable program leaves none
+    ResetTerminalColors(interp);
+    RebuildEditor(interp);
+    return false;
+  }
+  // Too many lines are refused before anything changes, without splitting them all.
+  if (CountProgramLines(data.get(), static_cast<size_t>(size)) > static_cast<size_t>(kMaxProgramLines))
+    RefuseTooLarge(stored);
+  std::vector<std::string> lines = SplitProgramLines(data.get(), static_cast<size_t>(size), raw);
+  data.reset();
+  // The tokens are counted as the lines go in; for a program that proves too large the one that
+  // was loaded comes back, so nothing half loaded is left.
+  std::vector<std::string> previous;
+  previous.reserve(static_cast<size_t>(ProgramLineCount(interp)));
+  for (int32_t i = 0; i < ProgramLineCount(interp); ++i)
+    previous.push_back(ProgramLine(interp, i));
   ClearProgram(interp);
   ResetTerminalColors(interp);
   try {
-    std::string path = ProgramFilePath(drive, stored.c_str());
-    std::unique_ptr<char[]> data;
-    int32_t size = DaFileLoad(DaFileExists(path.c_str()) ? path.c_str() : stored.c_str(), data);
-    for (std::string& line : SplitProgramLines(data.get(), static_cast<size_t>(size), raw))
+    for (std::string& line : lines)
       AddProgramLine(interp, std::move(line));
   } catch (const DaError& e) {
-    DaLog("ProgramStore.LoadProgram: %s", e.Format().c_str());
+    if (e.code != 12) {
+      DaLog("ProgramStore.LoadProgram: %s", e.Format().c_str());
+      RebuildEditor(interp);
+      return false;
+    }
+    lines.clear();
+    ClearProgram(interp);
+    for (std::string& line : previous)
+      AddProgramLine(interp, std::move(line));
+    EndProgramLoad(interp);
     RebuildEditor(interp);
-    return false;
+    RefuseTooLarge(stored);
   }
   EndProgramLoad(interp);
   RebuildEditor(interp);

@@ -55,6 +55,8 @@ class ProgramStore : public StorageHost {
   bool SaveProgram(Interpreter&, char drive, const char* name, const char* title) override;
   // Without an editor the program list is its text: it is written out and parsed again.
   void ParseEditorText(Interpreter&) override;
+  // A program over the bounds (kMaxProgramLines, kMaxProgramTokens) is not loaded: the current
+  // one stays and DaError(12) is thrown.
   bool LoadProgram(Interpreter&, char drive, const char* name, bool userIndex) override;
   void AddProgramEntry(char drive, const char* name, const char* title) override;
   bool RemoveProgramEntry(const char* name, char drive) override;

@@ -9,6 +9,8 @@
 constexpr size_t kMaxProgramLine = 255;
 
 // Splits file contents into lines ended by a line feed or a zero byte, each cut to 255
-// characters. An unfinished last line counts when non-empty. Unless raw, leading blanks
-// (space, tab, CR, LF, bytes A0 and C2 of a no-break space) are removed.
+// characters (whole UTF-8 characters). An unfinished last line counts when non-empty. Unless raw, leading
+// blanks (space, tab, CR, LF, the no-break space C2 A0) are removed.
 std::vector<std::string> SplitProgramLines(const char* data, size_t size, bool raw);
+// The number of lines SplitProgramLines finds, counted without copying them.
+size_t CountProgramLines(const char* data, size_t size);

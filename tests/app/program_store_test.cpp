@@ -201,6 +201,12 @@ TEST_F(StoreTest, BadProgramFilesLoadSafely) {
   EXPECT_EQ(lines[2], "");
   lines = SplitProgramLines(" \t\xc2\xa0x", 5, false);
   EXPECT_EQ(lines[0], "x");
+  lines = SplitProgramLines(" \xc2\xa3\n\xc2\xa0\xc2\xa2", 8, false);  // a pound and a cent sign stay whole
+  EXPECT_EQ(lines[0], "\xc2\xa3");
+  EXPECT_EQ(lines[1], "\xc2\xa2");
+  std::string cut = std::string(254, 'x') + "\xc2\xa3";  // the pound sign would straddle the cut
+  lines = SplitProgramLines(cut.data(), cut.size(), false);
+  EXPECT_EQ(lines[0], std::string(254, 'x'));
   lines = SplitProgramLines("  x", 3, true);
   EXPECT_EQ(lines[0], "  x");
 }

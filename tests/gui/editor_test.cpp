@@ -5,7 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -86,6 +89,11 @@ class EditorTest : public QObject, private WindowFixture {
                                     << QStringList{"IF a THEN", "    FOR i = 1 TO 2", "        PRINT i",
                                                    "    NEXT", "ENDIF "}
                                     << 4 << 6;
+    // A line that begins with a character of two UTF-8 bytes keeps both.
+    QTest::newRow("pound sign") << QString::fromUtf8("\u00a3 = 5\nprint \"\u00a3\"") << 150
+                                << QStringList{QString::fromUtf8("\u00a3 = 5"),
+                                               QString::fromUtf8("PRINT \"\u00a3\"")}
+                                << 1 << 9;
   }
 
   void typingKeepsEveryKeyInPlace() {
@@ -302,6 +310,44 @@ class EditorTest : public QObject, private WindowFixture {
     window_.reset();
     Open();
     QCOMPARE(Editor().font().pixelSize(), 17);
+  }
+
+  // A text over the program's bounds (here 4,031,379 tokens) is refused with the command line's
+  // reason: the editor keeps the text through every rewrite, Run runs nothing, and what is saved
+  // meanwhile is the last program that fitted, not an empty one.
+  void aTextTooLargeIsRefusedAndKept() {
+    StartEmpty();
+    Editor().setPlainText("PRINT 7\n");
+    QVERIFY(W().Code().ParseText());
+    QString big = ("A=1" + QString("+1").repeated(63) + "\n").repeated(31251);
+    Editor().setPlainText(big);
+    W().SelectTab(MainWindow::kOutputTab);  // Run from there shows the text refused
+    W().OnRun();
+    QPointer<QMessageBox> alert = W().Code().TooLargeAlert();
+    QVERIFY(alert);
+    QCOMPARE(alert->windowTitle(), QString("Error"));
+    QCOMPARE(alert->text(),
+             QString("The program is too large: a program holds at most 1000000 lines and 4000000 tokens"));
+    QVERIFY(!W().Engine().IsRunning());
+    QCOMPARE(W().Tabs().currentIndex(), int(MainWindow::kCodeTab));
+    delete alert;  // as if dismissed
+    Editor().moveCursor(QTextCursor::End);
+    QTest::keyClick(&Editor(), Qt::Key_Space);  // the rewrite after a word, and a tab change
+    QTest::qWait(CodePanel::kParseDelayMs + 150);
+    W().SelectTab(MainWindow::kOutputTab);
+    W().SelectTab(MainWindow::kCodeTab);
+    QCOMPARE(Editor().toPlainText(), big + " ");
+    QVERIFY(!W().Code().TooLargeAlert());  // said once; Run says it again
+    W().SaveCodeAndSettings();
+    QFile saved(Doc("*^&A__code_slot_100.bas"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("PRINT 7\n\0", 9));
+    W().OnRun();
+    QVERIFY(W().Code().TooLargeAlert());
+    // Once the text fits again it is the program.
+    Editor().setPlainText("PRINT 8\n");
+    W().OnRun();
+    QVERIFY(WaitForTerminal("8\nOK"));
   }
 };
 

@@ -54,6 +54,11 @@ TEST(Tokenize, LinesAndTheirTokens) {
       {"A:", "3:A:#54 ", kIdDriveA},
       {"\xC2\xA0PRINT\t 1", "5:PRINT\t 2:1 ", kIdAssign},  // only a space ends a name
       {"PRINT \x80", "3:PRINT#2 ", kIdPrint},
+      // UTF-8: only the pair C2 A0 is a blank; "\xC2\xA3" (a pound sign) is no token at all.
+      {"\xC2\xA3 = 5", "", kIdAssign},
+      {"PRINT 1 \xC2\xA3", "3:PRINT#2 2:1 ", kIdPrint},
+      {"PRINT \xC2\xA0\xC2\xA0 \"\xC2\xA3\"", "3:PRINT#2 6:\xC2\xA3 ", kIdPrint},
+      {"PRINT 1\xC2", "3:PRINT#2 2:1\xC2 ", kIdPrint},
   };
   for (const Case& c : cases) {
     Command cmd = Tok(interp, c.line);
@@ -99,6 +104,11 @@ TEST(CapitalizeCommandTokens, KeywordsAndFunctionsAreRewritten) {
       {"rem print this", "REM print this"},
       {"print \"print\"; left$(a$,1)", "PRINT \"print\"; LEFT$(a$,1)"},
       {"' print", "' print"},
+      // Every byte the user typed stays; only leading blanks (the no-break space whole) go.
+      {"\xC2\xA3 = 5", "\xC2\xA3 = 5"},
+      {"\xC2\xA0 \xC2\xA2 print", "\xC2\xA2 print"},
+      {"print \xC2\xA0 \"\xC2\xB0\" + chr$(1)", "PRINT \xC2\xA0 \"\xC2\xB0\" + CHR$(1)"},
+      {"rem \xC2\xA9", "REM \xC2\xA9"},
   };
   for (const Case& c : cases) {
     Command cmd = Tok(interp, c.in);
