@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <linux/sockios.h>
+#ifdef __linux__
+#include <linux/sockios.h>  // SIOCOUTQ
+#endif
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -414,11 +416,13 @@ void TcpPeerLink::Finish(int fd, std::string& sending) {
     if (n > 0) sending.erase(0, static_cast<size_t>(n));
   }
   int unacknowledged = 0;
+#ifdef SIOCOUTQ  // the wasm engine's node entry has no way to ask what the peer has not yet taken
   while (sending.empty() && !Stopping() && ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
          msLeft() > 0) {
     pollfd none = {-1, 0, 0};
     poll(&none, 1, 2);
   }
+#endif
   if (!sending.empty() || unacknowledged > 0)
     DaLog("DaPeerToPeer: %zu bytes did not reach the peer before the link closed.",
           sending.size() + static_cast<size_t>(unacknowledged));

@@ -2,11 +2,16 @@
 // decoder (da_png_decode.cpp; the page's decoders answer too late for a sprite load inside a time
 // slice) and written uncompressed (stored deflate blocks), which any reader takes. JPEG files
 // read as no image.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "dalib/da_error.h"
+#include "dalib/da_file.h"
 #include "dalib/da_image.h"
 #include "dalib/da_log.h"
 #include "dalib/web/da_png_decode.h"
@@ -66,6 +71,35 @@ DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
     return DaImageResult::kNotAnImage;
   }
   return DaPngDecode(bytes, bitmap);
+}
+
+DaImageResult DaImageLoadFrom(int fd, DaBitmap& bitmap) {
+  // Only a regular file is a picture, as natively.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return DaImageResult::kNotAnImage;
+  }
+  std::string bytes;
+  char chunk[65536];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
+    bytes.append(chunk, static_cast<size_t>(n));
+    if (bytes.size() > size_t{256} << 20) break;  // far beyond any picture within the caps
+  }
+  close(fd);
+  if (bytes.size() >= 3 && memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0) return DaImageResult::kNotAnImage;
+  return DaPngDecode(bytes, bitmap);
+}
+
+DaImageResult DaImageLoadNamed(const char* name, DaBitmap& bitmap) {
+  int fd = -1;
+  try {
+    fd = DaFileOpenRead(name);
+  } catch (const DaError& error) {
+    if (error.code != 2) DaLog("DaImage.Load: \"%s\": %s", name, error.Format().c_str());
+    return DaImageResult::kNotFound;
+  }
+  return DaImageLoadFrom(fd, bitmap);
 }
 
 // RGBA rows, alpha un-premultiplied, each behind filter byte 0.
