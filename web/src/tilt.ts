@@ -62,7 +62,8 @@ export class Tilt {
     window.addEventListener('orientationchange', () => this.followScreen());
     window.addEventListener('resize', () => this.followScreen());
     this.engine.afterSlices = () => this.followLock();
-    this.feedPad();  // without a sensor the device lies flat until leant
+    window.addEventListener('keydown', (e) => this.arrowKey(e, true));
+    window.addEventListener('keyup', (e) => this.arrowKey(e, false));
     if (typeof DeviceMotionEvent === 'undefined') {
       this.showPad();
       return;
@@ -78,8 +79,6 @@ export class Tilt {
       this.listen();
       window.setTimeout(() => { if (!this.sensor) this.showPad(); }, kSensorWaitMs);
     }
-    window.addEventListener('keydown', (e) => this.arrowKey(e, true));
-    window.addEventListener('keyup', (e) => this.arrowKey(e, false));
   }
 
   private listen(): void {
@@ -116,8 +115,9 @@ export class Tilt {
     }
   }
 
+  // Only with the pad shown: until then the readings stay zero, as before a sensor's first one.
   private feedPad(): void {
-    if (this.sensor) return;
+    if (this.sensor || !this.pad) return;
     const ax = (this.arrows.ArrowRight ? kArrowTilt : 0) - (this.arrows.ArrowLeft ? kArrowTilt : 0);
     const ay = (this.arrows.ArrowUp ? kArrowTilt : 0) - (this.arrows.ArrowDown ? kArrowTilt : 0);
     const [x, y, z] = padReading(this.padX + ax, this.padY + ay, this.engine.module._bw_device_orientation());
@@ -168,5 +168,6 @@ export class Tilt {
     for (const type of ['pointerup', 'pointercancel'] as const) pad.addEventListener(type, () => set(0, 0));
     document.querySelector('#tab-output .bar')!.append(pad);
     this.pad = pad;
+    this.feedPad();  // without a sensor the device lies flat until leant
   }
 }
