@@ -151,6 +151,9 @@ test('the accelerometer reaches AccelX/AccelY turned with the screen; the lock a
 
 test('without a sensor the tilt pad leans the screen', async () => {
   const context = await browser.newContext(kPhone);
+  // OpenCV is for the first FACERECOGNIZER ON, not for every start of the page.
+  const fetched = [];
+  context.on('request', (r) => fetched.push(r.url()));
   const { page, errors } = await open(context);
   await page.waitForSelector('#tilt-pad', { timeout: 3000 });
   await run(page, ['PRINT "flat "; AccelX; " "; AccelY; " "; AccelZ',
@@ -175,6 +178,7 @@ test('without a sensor the tilt pad leans the screen', async () => {
   near(Number(m[1]) ** 2 + Number(m[2]) ** 2 + Number(m[3]) ** 2, 1, 'one g in all');
   await finger('touchEnd');
   await waitForText(page, /^let go$/);
+  assert.deepEqual(fetched.filter((url) => /opencv|face-worker/.test(url)), []);
   assert.deepEqual(errors, []);
   await context.close();
 });
