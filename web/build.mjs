@@ -21,6 +21,23 @@ await build({
   outfile: join(site, 'app.js'),
   logLevel: 'warning',
 });
+// The face finder runs in a worker of its own, with OpenCV and the native build's frontal-face
+// cascade beside it: fetched on the first FACERECOGNIZER ON, so the page's first load stays small.
+await build({
+  entryPoints: [join(here, 'src/face_worker.ts')],
+  bundle: true,
+  minify: true,
+  format: 'iife',
+  target: ['es2020'],
+  outfile: join(site, 'face-worker.js'),
+  logLevel: 'warning',
+});
+mkdirSync(join(site, 'opencv'), { recursive: true });
+copyFileSync(join(here, 'node_modules/@techstark/opencv-js/dist/opencv.js'), join(site, 'opencv/opencv.js'));
+const cascade = ['/usr/share/opencv4/haarcascades', '/usr/share/opencv/haarcascades']
+  .map((dir) => join(dir, 'haarcascade_frontalface_default.xml')).find((file) => existsSync(file));
+if (cascade) copyFileSync(cascade, join(site, 'opencv/haarcascade_frontalface_default.xml'));
+else console.warn('no frontal-face cascade (opencv-data): faces are never found in the browser');
 copyFileSync(join(here, 'index.html'), join(site, 'index.html'));
 copyFileSync(join(here, 'src/style.css'), join(site, 'style.css'));
 for (const page of readdirSync(join(source, 'resources')).filter((f) => f.endsWith('.html')))

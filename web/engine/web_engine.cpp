@@ -25,6 +25,7 @@
 #include "terminal/canvas_web.h"
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
+#include "web/engine/web_devices.h"
 #include "web/engine/web_sound.h"
 
 // clang-format off
@@ -161,8 +162,12 @@ EMSCRIPTEN_KEEPALIVE void bw_create(int width, int height, double scale, int tab
   DaFileSetDocumentsDir("/documents");
   DaFileSetResourcesDir("/resources");
   g_page = new Page(static_cast<float>(width), static_cast<float>(height));
-  g_page->engine = CreateEngine(
-      {.view = &g_page->view, .shell = &g_page->shell, .storage = &g_page->store, .sound = &g_page->sound});
+  g_page->engine = CreateEngine({.view = &g_page->view,
+                                 .shell = &g_page->shell,
+                                 .storage = &g_page->store,
+                                 .sound = &g_page->sound,
+                                 .accel = &WebAccel(),
+                                 .face = &WebFaces()});
   try {
     ConvertLegacyFiles();
     LoadStartProgram(*g_page->engine, g_page->store);
@@ -179,7 +184,7 @@ EMSCRIPTEN_KEEPALIVE void bw_init_terminal() {
 }
 
 EMSCRIPTEN_KEEPALIVE void bw_resize(int width, int height) {
-  FillDeviceRecord(width, height, Device().scaleFactor, Device().isTablet);
+  RefillDeviceRecord(width, height, Device().scaleFactor, Device().isTablet);
   g_page->view.DidChangeOrientation(static_cast<float>(width), static_cast<float>(height));
 }
 
@@ -293,6 +298,11 @@ EMSCRIPTEN_KEEPALIVE void bw_touch(int phase, int id, double x, double y) {
 EMSCRIPTEN_KEEPALIVE void bw_paint(int screen) {
   std::unique_ptr<Canvas> canvas = CanvasOverScreen(screen);
   g_page->view.RedrawInto(canvas.get());
+}
+
+// The editor's Recalibrate: the present tilt reads as level from now on.
+EMSCRIPTEN_KEEPALIVE void bw_recalibrate() {
+  RecalibrateTilt(*g_page->engine);
 }
 
 EMSCRIPTEN_KEEPALIVE void bw_save() {

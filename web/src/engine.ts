@@ -33,6 +33,8 @@ export class Engine {
   private persistTimer = 0;
   // A running program advances only while the output is shown.
   active = true;
+  // Called after every turn of slices (the devices follow what the program asked for).
+  afterSlices: (() => void) | null = null;
 
   static async load(host: EngineHost): Promise<Engine> {
     const m = await BrindleEngine({ brindleHost: host, locateFile: (file: string) => file });
@@ -77,6 +79,9 @@ export class Engine {
   isRunning(): boolean { return this.m._bw_is_running() !== 0; }
   terminalText(): string { return this.m.UTF8ToString(this.m._bw_terminal_text()); }
   save(): void { this.m._bw_save(); }
+  recalibrate(): void { this.m._bw_recalibrate(); }
+  // The devices (tilt.ts, faces.ts) talk to the engine's module directly.
+  get module(): any { return this.m; }
   openPrompt(): void { this.m._bw_open_prompt(); }
 
   // Writes the documents folder to the browser's storage soon (changes come in bursts).
@@ -107,6 +112,7 @@ export class Engine {
     if (!this.active) return;
     const wait: Wait = this.m._bw_slices(kSliceMs);
     const running = this.isRunning();
+    this.afterSlices?.();
     if (wait === Wait.More) {
       this.pumping = true;
       requestAnimationFrame(() => this.pump());

@@ -2,8 +2,10 @@
 // alerts of errors and breaks.
 import { Editor } from './editor';
 import { Engine } from './engine';
+import { Faces } from './faces';
 import { Output } from './output';
 import { Sound } from './sound';
+import { Tilt } from './tilt';
 
 type Tab = 'code' | 'output' | 'files';
 
@@ -85,6 +87,8 @@ async function start(): Promise<void> {
   const tablet = Math.min(screen.width, screen.height) >= 600;
   engine.create(width, height, window.devicePixelRatio || 1, tablet);
   output.attach(engine);
+  new Tilt(engine).start();
+  new Faces(engine, alert).start();
   editor.text = engine.program();
   selectTab('output');
   // The terminal is laid out, and the banner printed, a moment after the window shows.
@@ -116,6 +120,7 @@ async function start(): Promise<void> {
   document.getElementById('code-break')!.addEventListener('click', () => engine.break());
   document.getElementById('undo')!.addEventListener('click', () => editor.undo());
   document.getElementById('redo')!.addEventListener('click', () => editor.redo());
+  document.getElementById('recalibrate')!.addEventListener('click', () => engine.recalibrate());
   document.getElementById('help')!.addEventListener('click', () => window.open('help/HelpMain.html', '_blank'));
   document.getElementById('clear')!.addEventListener('click', async () => {
     const choice = await alert('Clear Code?', 'Please Confirm.', ['Cancel', 'Clear', 'Clear and Paste']);
