@@ -1,5 +1,6 @@
 // Brindle in the browser: start-up in the desktop's order, the three tabs, Run and Break, and the
 // alerts of errors and breaks.
+import { setUpArchive } from './archive';
 import { Editor } from './editor';
 import { Engine } from './engine';
 import { Output } from './output';
@@ -85,6 +86,7 @@ async function start(): Promise<void> {
   const tablet = Math.min(screen.width, screen.height) >= 600;
   engine.create(width, height, window.devicePixelRatio || 1, tablet);
   output.attach(engine);
+  setUpArchive(engine, alert);
   editor.text = engine.program();
   selectTab('output');
   // The terminal is laid out, and the banner printed, a moment after the window shows.
