@@ -1,6 +1,7 @@
-// The documents archive in headless chromium at a phone's size: a folder exported from the page
-// imports into a desktop documents folder whose `brindle console` runs its programs; a desktop
-// export imports into the page and survives a reload.
+// The documents archive and the offline site in headless chromium at a phone's size: a folder
+// exported from the page imports into a desktop documents folder whose `brindle console` runs its
+// programs; a desktop export imports into the page (clashes stored beside) and survives a reload;
+// after one visit the site reloads and runs a program with no network, and it is installable.
 // Usage: node --test documents.test.mjs (BRINDLE: the desktop brindle; BRINDLE_SITE: the site
 // folder; screenshots in /tmp/webpanels-*.png).
 import assert from 'node:assert/strict';
@@ -23,7 +24,7 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 let server, origin, browser, scratch;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'index.html')), `no site in ${site}: make web`);
+  assert.ok(existsSync(join(site, 'sw.js')), `no site in ${site}: make web`);
   assert.ok(existsSync(brindle), `no ${brindle}: build the brindle target`);
   scratch = mkdtempSync(join(tmpdir(), 'brindle-documents-'));
   server = createServer((req, res) => {
@@ -142,6 +143,34 @@ test('a desktop export imports into the page and stays after a reload', async ()
   await waitForText(page, 'LOAD "desk"\nOK\n');
   await typeLine(page, 'RUN');
   await waitForText(page, 'FROM THE DESKTOP\nOK\n');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('after one visit the site starts and runs a program with no network', async () => {
+  const { context, page, errors } = await phone();
+  // The worker has cached the site and serves this page.
+  await page.waitForFunction(() => navigator.serviceWorker?.controller, null, { timeout: 15000 });
+  // Installable: the manifest and its icons are found, and the worker serves the site.
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  // (A test context is incognito, where nothing installs; every other reason must be absent.)
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 15000 });
+  assert.match(await terminal(page), /^Welcome to Larkspur Brindle! /);
+  await page.screenshot({ path: '/tmp/webpanels-offline-banner.png' });
+  await page.tap('#tabs [data-tab="code"]');
+  await page.click('#editor .cm-content');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Delete');
+  await page.keyboard.type('PRINT "NO NETWORK"', { delay: 150 });
+  await page.tap('#run');
+  await waitForText(page, 'NO NETWORK\nOK\n');
+  // Drawn in the terminal's own face, which came from the cache too.
+  assert.equal(await page.evaluate(() => document.fonts.check('16px "Roboto Slab"')), true);
+  await page.screenshot({ path: '/tmp/webpanels-offline.png' });
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -3,6 +3,7 @@
 import { setUpArchive } from './archive';
 import { Editor } from './editor';
 import { Engine } from './engine';
+import { registerOffline } from './offline';
 import { Output } from './output';
 import { Sound } from './sound';
 
@@ -144,3 +145,4 @@ async function start(): Promise<void> {
 }
 
 void start();
+registerOffline();
