@@ -70,13 +70,6 @@ int EntryNumber(const std::string& section) {
   return *end || n < 1 || n > 1000000 ? 0 : static_cast<int>(n);
 }
 
-int HighestEntry(const DaIniFile& index) {
-  int highest = 0;
-  for (int32_t i = 0; i < index.SectionCount(); ++i)
-    highest = std::max(highest, EntryNumber(index.SectionAt(i).name));
-  return highest;
-}
-
 struct IncomingEntry {
   char drive;
   std::string name, title;
@@ -87,7 +80,11 @@ std::vector<IncomingEntry> LiveEntries(const std::string& indexText) {
   index.ParseReadable(indexText.c_str(), indexText.size());
   std::vector<IncomingEntry> entries;
   char name[256], title[256];
-  for (int n = 1, last = HighestEntry(index); n <= last; ++n) {
+  // The entry sections present, in order (a numSaves that says otherwise is not trusted).
+  std::set<int> numbers;
+  for (int32_t i = 0; i < index.SectionCount(); ++i)
+    if (int n = EntryNumber(index.SectionAt(i).name)) numbers.insert(n);
+  for (int n : numbers) {
     std::string section = Section(n);
     int drive = index.GetInt(section.c_str(), "DRIVE", 0);
     index.GetString(section.c_str(), "fileName", name, kMaxProgramName + 1, "");
