@@ -10,11 +10,15 @@
 
 const char* const kCliUsage =
     "usage: brindle [run FILE | console [FILE]] [options]\n"
+    "       brindle export|import ARCHIVE [--documents DIR]\n"
     "A BASIC programming environment: code editor, output view, immediate mode.\n"
     "\n"
     "  brindle                the window when a display is available, else the console\n"
     "  brindle run FILE       run a program file headless; terminal output to stdout\n"
     "  brindle console [FILE] immediate mode on stdin/stdout, FILE loaded as the program\n"
+    "  brindle export ARCHIVE the whole documents folder to one file (a tar)\n"
+    "  brindle import ARCHIVE merge such a file into the documents folder; on a clash the\n"
+    "                         folder's own file stays and the incoming one is stored beside it\n"
     "\n"
     "options:\n"
     "  --documents DIR        documents directory (default $XDG_DATA_HOME/brindle)\n"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli_archive.h"
 #include "app/cli_host.h"
 #include "app/cli_options.h"
 #include "brindle_version.h"
@@ -85,6 +86,7 @@ bool IsRunnableFile(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && IsArchiveCommand(argv[1])) return RunArchiveCommand(argc, argv);
   CliOptions options;
   std::string error;
   if (!ParseCliOptions(argc, argv, options, error)) return UsageError(error);

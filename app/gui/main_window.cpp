@@ -10,6 +10,7 @@
 #include "app/gui/code_panel.h"
 #include "app/gui/data_files_panel.h"
 #include "app/gui/device_screen.h"
+#include "app/gui/documents_archive_bar.h"
 #include "app/gui/help_panel.h"
 #include "app/gui/output_panel.h"
 #include "app/gui/peer_picker.h"
@@ -39,6 +40,7 @@ MainWindow::MainWindow() {
   tabs_->addTab(code_, tr("Code"));
   tabs_->addTab(output_, tr("Output"));
   tabs_->addTab(data_, tr("Data Files"));
+  archive_ = AttachDocumentsArchive(*data_, [this] { return engine_.IsRunning(); });
   TTYView& terminal = output_->View().Terminal();
   store_.view = &terminal;
   store_.window = this;

@@ -18,6 +18,7 @@ class CodePanel;
 class OutputPanel;
 class HelpPanel;
 class DataFilesPanel;
+class DocumentsArchiveBar;
 class PeerPickerDialog;
 class WindowPeerLink;
 
@@ -34,6 +35,7 @@ class MainWindow : public QMainWindow, public Shell {
   OutputPanel& Output() { return *output_; }
   HelpPanel& Help() { return *help_; }
   DataFilesPanel& DataFiles() { return *data_; }
+  DocumentsArchiveBar& DocumentsArchive() { return *archive_; }
   QTabWidget& Tabs() { return *tabs_; }
   EngineLink& Engine() { return engine_; }
   EngineDriver& Driver() { return *driver_; }
@@ -77,6 +79,7 @@ class MainWindow : public QMainWindow, public Shell {
   OutputPanel* output_;
   HelpPanel* help_;
   DataFilesPanel* data_;
+  DocumentsArchiveBar* archive_;
   std::unique_ptr<EngineDriver> driver_;
   QPointer<QMessageBox> alert_;
   WindowPeerLink* peer_ = nullptr;  // owned by engine_

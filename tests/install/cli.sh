@@ -41,7 +41,7 @@ check missing-paste 2 "" "brindle: cannot read gone.txt: No such file or directo
 check good-run 0 "$(printf '1\nOK')" "" -- run one.bas --no-sound
 
 # --help: the usage on stdout, wherever it stands, and it names every command and option.
-for args in "--help" "-h" "run --help" "console --size 1x1 --help"; do
+for args in "--help" "-h" "run --help" "console --size 1x1 --help" "import x.tar --help"; do
   # shellcheck disable=SC2086
   "$brindle" $args > out 2> err
   status=$?
@@ -50,7 +50,7 @@ for args in "--help" "-h" "run --help" "console --size 1x1 --help"; do
     fail=1
   fi
 done
-for word in run console --documents --size --scale --seed --screenshot --log --paste --no-sound --version; do
+for word in run console export import --documents --size --scale --seed --screenshot --log --paste --no-sound --version; do
   grep -q -- "$word" out || { echo "FAIL help: --help does not mention $word"; fail=1; }
 done
 exit $fail

@@ -78,7 +78,7 @@ grep -q "Brindle $version" man.txt || say "the manual does not show version $ver
 # --help, the manual and the completion know the same commands and options.
 source "$P/share/bash-completion/completions/brindle"
 complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _brindle; echo "${COMPREPLY[*]}"; }
-[ "$(complete_words brindle "")" = "run console" ] || say "completion of commands: $(complete_words brindle "")"
+[ "$(complete_words brindle "")" = "run console export import" ] || say "completion of commands: $(complete_words brindle "")"
 [ "$(complete_words brindle run x.bas --scr)" = "--screenshot" ] || say "completion of --scr"
 touch prog.bas
 [ "$(complete_words brindle run pr)" = "prog.bas" ] || say "completion of run FILE"

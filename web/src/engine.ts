@@ -45,6 +45,9 @@ export class Engine {
     this.m = m;
   }
 
+  // The emscripten module itself, for the few pieces that call the engine on their own.
+  get module(): any { return this.m; }
+
   get canvas(): { adopt(ctx: CanvasRenderingContext2D): number; free(id: number): void } {
     return this.m.brindleCanvas;
   }

@@ -1,8 +1,10 @@
 // Brindle in the browser: start-up in the desktop's order, the three tabs, Run and Break, and the
 // alerts of errors and breaks.
+import { setUpArchive } from './archive';
 import { Editor } from './editor';
 import { Engine } from './engine';
 import { Faces } from './faces';
+import { registerOffline } from './offline';
 import { Output } from './output';
 import { Sound } from './sound';
 import { Tilt } from './tilt';
@@ -89,6 +91,7 @@ async function start(): Promise<void> {
   output.attach(engine);
   new Tilt(engine).start();
   new Faces(engine, alert).start();
+  setUpArchive(engine, alert);
   editor.text = engine.program();
   selectTab('output');
   // The terminal is laid out, and the banner printed, a moment after the window shows.
@@ -147,3 +150,4 @@ async function start(): Promise<void> {
 }
 
 void start();
+registerOffline();
