@@ -1,6 +1,6 @@
 // The site for use without a network: every file is cached when this worker installs (the list
 // and the version above are written by web/offline.mjs), and requests are answered from the cache
-// first. A new build changes the version, so the next visit installs the new files and drops the
+// first. Files fetched only on first use (OpenCV for faces) are kept when they are first fetched. A new build changes the version, so the next visit installs the new files and drops the
 // old ones.
 const kCache = 'brindle-' + kVersion;
 
@@ -29,6 +29,9 @@ self.addEventListener('fetch', (event) => {
     // The site's folder itself is its index page.
     const key = request.mode === 'navigate' && url.pathname.endsWith('/') ? new URL('index.html', url).href : request;
     const hit = await cache.match(key, { ignoreSearch: true });
-    return hit || fetch(request);
+    if (hit) return hit;
+    const response = await fetch(request);
+    if (response.ok && response.type === 'basic') cache.put(request, response.clone());
+    return response;
   })());
 });
