@@ -551,6 +551,12 @@ std::string DaFilePath(const char* name) {
   return DaFileDocumentsDir() + name;
 }
 
+bool DaFileNameAllowed(const char* name) {
+  const char* reason = RefusedName(name);
+  if (reason) LogRefused(name, reason);
+  return !reason;
+}
+
 bool DaFileExists(const char* name) {
   return IsFileIn(DaFileDocumentsDir(), name);
 }

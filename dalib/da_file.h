@@ -25,6 +25,8 @@ bool DaFileIsFullPath(const char* name);
 // The path a name spells (documents directory + name, a full path unchanged); for messages only.
 std::string DaFilePath(const char* name);
 bool DaFileExists(const char* name);  // documents directory only
+// False (and logged) for a name no file call takes: empty, a full path, or one with "..".
+bool DaFileNameAllowed(const char* name);
 
 int DaFileOpenRead(const char* name);
 // Appending writes at the end of the file (created when missing). Replacing writes a temporary

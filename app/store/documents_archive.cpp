@@ -192,7 +192,7 @@ ImportReport ImportDocuments(std::string_view archive) {
   std::map<std::string, const TarMember*> byName;
   for (const TarMember& m : members) {
     // Names the file layer would refuse (a full path, one that leads out) mean a hostile archive.
-    if (!DaFileConfine(DaFileDocumentsDir(), m.name.c_str()))
+    if (!DaFileNameAllowed(m.name.c_str()))
       throw TarError("the archive names a file outside its folder: " + m.name);
     byName[m.name] = &m;
   }
