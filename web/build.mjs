@@ -55,14 +55,12 @@ const faces = [
 // such a character is drawn, so every character shows as before; the browser's own faces follow.
 const core = 'U+0000-036F,U+0370-03FF,U+0400-04FF,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2100-23FF,' +
   'U+2460-24FF,U+2500-26FF,U+FB00-FB06,U+FFFD';
-const subsetter = (() => {
-  for (const [cmd, args] of [['pyftsubset', []], ['/usr/bin/python3', ['-m', 'fontTools.subset']],
-    ['python3', ['-m', 'fontTools.subset']]]) {
-    try { execFileSync(cmd, [...args, '--help'], { stdio: 'ignore' }); return [cmd, args]; } catch {}
-  }
-  return null;
-})();
-if (!subsetter) console.warn('fonttools is missing (apt-get install python3-fonttools): the web fonts ship whole');
+// A python with fonttools and brotli (for woff2): Debian's, also where another python comes first.
+const python = ['/usr/bin/python3', 'python3'].find((cmd) => {
+  try { execFileSync(cmd, ['-c', 'import fontTools.subset, brotli'], { stdio: 'ignore' }); return true; } catch { return false; }
+});
+const subsetter = python ? [python, ['-m', 'fontTools.subset']] : null;
+if (!subsetter) console.warn('fonttools is missing (apt-get install python3-fonttools python3-brotli): the web fonts ship whole');
 // Code points of a range list, as a set, and a set back as a range list for unicode-range.
 const pointsOf = (ranges) => {
   const set = new Set();
@@ -87,7 +85,6 @@ const rangesOf = (points) => {
 // The code points a font maps, from fonttools.
 const cmapOf = (file) => {
   const script = 'import sys\nfrom fontTools.ttLib import TTFont\nprint(",".join(str(c) for c in TTFont(sys.argv[1]).getBestCmap()))';
-  const python = subsetter[0] === 'pyftsubset' ? 'python3' : subsetter[0];
   return execFileSync(python, ['-c', script, file]).toString().trim().split(',').map(Number);
 };
 const fresh = (target, sources) => existsSync(target) &&
