@@ -3,33 +3,22 @@
 // INPUT answered in the field, Break in a tight loop, and a reload that keeps the program.
 // Usage: node --test site.test.mjs (BRINDLE_SITE: the site folder; screenshots in /tmp/web-*.png).
 import assert from 'node:assert/strict';
-import { createReadStream, existsSync, readFileSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { serveSite } from './static_server.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 const site = process.env.BRINDLE_SITE ?? join(here, '../../build-web/site');
 const require = createRequire(join(here, '../../web/package.json'));
 const { chromium } = require('playwright-core');
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-  '.woff2': 'font/woff2', '.data': 'application/octet-stream' };
 let server, origin, browser;
 
 before(async () => {
   assert.ok(existsSync(join(site, 'index.html')), `no site in ${site}: make web`);
-  server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    let file = join(site, path);
-    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
-    if (!existsSync(file)) { res.writeHead(404).end(); return; }
-    res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(res);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}/`;
+  ({ server, origin } = await serveSite(site));
   browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 
@@ -134,6 +123,39 @@ test('a typed program runs: its text and its shapes are on the canvas', async ()
   assert.deepEqual(await pixel(page, 50, 250), [0, 0, 0]);
   await page.screenshot({ path: '/tmp/web-run.png' });
   assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// The faces ship cut to the common scripts; DejaVu Sans's other characters are a file of their own.
+// Each character is still drawn by a shipped face: its own family's, else DejaVu Sans's.
+test('the cut faces still cover every script the full ones did', async () => {
+  const { context, page } = await phone();
+  await open(page);
+  const faces = await page.evaluate(async () => {
+    const out = {};
+    for (const [font, text] of [['16px "Liberation Sans"', 'A\u00e9\u0416\u03a9\u20ac'], ['bold 16px "Liberation Mono"', '\u2500\u25a0'],
+      ['16px "Roboto Slab"', '\u1ebf'], ['16px "DejaVu Sans"', '\u0531\u05d0\u2801'], ['16px "Z003", "DejaVu Sans"', '\u05d0\u2801']]) {
+      const loaded = await document.fonts.load(font, text);
+      // Drawn by the face itself, not by the fallback after it: the widths differ.
+      const x = document.createElement('canvas').getContext('2d');
+      x.font = font + ', monospace';
+      const own = x.measureText(text).width;
+      x.font = font.replace(/ ".*/, ' monospace');
+      const drawn = own !== x.measureText(text).width ? '' : ' (fallback)';
+      out[font + ' ' + text] = loaded.map((f) => f.family.replace(/"/g, '')).sort().join(',') + drawn;
+    }
+    return out;
+  });
+  assert.deepEqual(faces, {
+    '16px "Liberation Sans" A\u00e9\u0416\u03a9\u20ac': 'Liberation Sans',
+    'bold 16px "Liberation Mono" \u2500\u25a0': 'Liberation Mono',
+    '16px "Roboto Slab" \u1ebf': 'Roboto Slab',
+    // Armenian, Hebrew, Braille: only in DejaVu Sans's second file.
+    '16px "DejaVu Sans" \u0531\u05d0\u2801': 'DejaVu Sans',
+    '16px "Z003", "DejaVu Sans" \u05d0\u2801': 'DejaVu Sans',
+  });
+  const files = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name.split('/').pop()));
+  assert.ok(files.includes('DejaVuSans-More.woff2'), files.join(' '));
   await context.close();
 });
 

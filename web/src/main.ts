@@ -100,10 +100,12 @@ async function start(): Promise<void> {
     output.repaint();
     document.body.dataset.ready = '1';
     // The regular faces of the font table, for TEXTFONT, load while the person reads the banner
-    // (a canvas draws with a face only once it is loaded); the others when first drawn with.
+    // (a canvas draws with a face only once it is loaded); the others when first drawn with, as
+    // does the file of DejaVu Sans's rarer characters (its range starts past Latin).
     document.fonts.forEach((face) => {
-      const regular = face.style === 'normal' && (face.weight === 'normal' || face.family.replace(/"/g, '') === 'Comic Neue');
-      if (regular) void face.load().catch(() => {});
+      const family = face.family.replace(/"/g, '');
+      const regular = face.weight === 'normal' || family === 'Comic Neue' || family === 'Quicksand';
+      if (face.style === 'normal' && regular && /^u\+0+(-|,|$)/i.test(face.unicodeRange)) void face.load().catch(() => {});
     });
     // For the browser tests: the terminal's lines as text.
     (window as any).brindleTerminalText = () => engine.terminalText();
