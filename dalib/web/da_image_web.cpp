@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "dalib/da_image.h"
 #include "dalib/da_log.h"
 #include "dalib/web/da_png_decode.h"
@@ -65,6 +68,24 @@ DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
     DaLog("DaImage.Load: %s: no JPEG decoder in the browser build.", path);
     return DaImageResult::kNotAnImage;
   }
+  return DaPngDecode(bytes, bitmap);
+}
+
+DaImageResult DaImageLoadFrom(int fd, DaBitmap& bitmap) {
+  // Only a regular file is a picture: a FIFO or a device could block or never end.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return DaImageResult::kNotAnImage;
+  }
+  std::string bytes;
+  char chunk[65536];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
+    bytes.append(chunk, static_cast<size_t>(n));
+    if (bytes.size() > size_t{256} << 20) break;  // far beyond any picture within the caps
+  }
+  close(fd);
+  if (bytes.size() >= 3 && memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0) return DaImageResult::kNotAnImage;
   return DaPngDecode(bytes, bitmap);
 }
 
