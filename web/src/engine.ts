@@ -13,6 +13,7 @@ export interface EngineHost {
   persist(): void;
   editorText(): string;
   clipboard(text: string): void;
+  clipboardPng(png: Uint8Array<ArrayBuffer>): void;
   sound: Sound;
 }
 
@@ -33,6 +34,8 @@ export class Engine {
   private persistTimer = 0;
   // A running program advances only while the output is shown.
   active = true;
+  // Work the page does before a committed line reaches the engine (null: none for this line).
+  beforeCommit: (text: string) => Promise<void> | null = () => null;
 
   static async load(host: EngineHost): Promise<Engine> {
     const m = await BrindleEngine({ brindleHost: host, locateFile: (file: string) => file });
@@ -42,6 +45,9 @@ export class Engine {
   private constructor(m: any) {
     this.m = m;
   }
+
+  // The module itself, for the store's calls (store.ts).
+  get module(): any { return this.m; }
 
   get canvas(): { adopt(ctx: CanvasRenderingContext2D): number; free(id: number): void } {
     return this.m.brindleCanvas;
@@ -64,8 +70,12 @@ export class Engine {
     this.wake();
   }
   commit(text: string): void {
-    this.m.ccall('bw_commit', null, ['string'], [text]);
-    this.wake();
+    const go = () => {
+      this.m.ccall('bw_commit', null, ['string'], [text]);
+      this.wake();
+    };
+    const before = this.beforeCommit(text);
+    if (before) void before.then(go); else go();
   }
   setFieldText(text: string): void { this.m.ccall('bw_field_text', null, ['string'], [text]); }
   key(key: number): string { return this.m.UTF8ToString(this.m._bw_key(key)); }

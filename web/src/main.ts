@@ -2,6 +2,8 @@
 // alerts of errors and breaks.
 import { Editor } from './editor';
 import { Engine } from './engine';
+import { setUpFiles } from './files_setup';
+import { copyPng } from './clipboard';
 import { Output } from './output';
 import { Sound } from './sound';
 
@@ -77,6 +79,7 @@ async function start(): Promise<void> {
     persist: () => engine.persist(),
     editorText: () => editor.text,
     clipboard: (text) => { void navigator.clipboard?.writeText(text).catch(() => {}); },
+    clipboardPng: (png) => copyPng(png),
   });
   // The terminal's face is measured from the start: it must be there first.
   const fonts = document.fonts.load('16px "Roboto Slab"');
@@ -85,6 +88,7 @@ async function start(): Promise<void> {
   const tablet = Math.min(screen.width, screen.height) >= 600;
   engine.create(width, height, window.devicePixelRatio || 1, tablet);
   output.attach(engine);
+  setUpFiles(engine, editor, output, selectTab, alert);
   editor.text = engine.program();
   selectTab('output');
   // The terminal is laid out, and the banner printed, a moment after the window shows.
