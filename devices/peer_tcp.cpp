@@ -2,7 +2,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+// The kernel's count of bytes not yet acknowledged; the browser build's sockets have none.
+#if __has_include(<linux/sockios.h>)
 #include <linux/sockios.h>
+#endif
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -414,11 +417,13 @@ void TcpPeerLink::Finish(int fd, std::string& sending) {
     if (n > 0) sending.erase(0, static_cast<size_t>(n));
   }
   int unacknowledged = 0;
+#ifdef SIOCOUTQ
   while (sending.empty() && !Stopping() && ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
          msLeft() > 0) {
     pollfd none = {-1, 0, 0};
     poll(&none, 1, 2);
   }
+#endif
   if (!sending.empty() || unacknowledged > 0)
     DaLog("DaPeerToPeer: %zu bytes did not reach the peer before the link closed.",
           sending.size() + static_cast<size_t>(unacknowledged));
