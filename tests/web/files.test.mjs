@@ -1,5 +1,6 @@
 // The site's program store at a phone's size (360x740, touch, device scale 3): the Load and Save
-// panels, the Data Files tab, and COPY / PASTE through the browser's clipboard.
+// panels, the Data Files tab (with photos and screenshots), and COPY / PASTE through the browser's
+// clipboard.
 // Usage: node --test files.test.mjs (BRINDLE_SITE: the site folder; screenshots in /tmp/webfiles-*.png).
 import assert from 'node:assert/strict';
 import { createReadStream, existsSync, statSync } from 'node:fs';
@@ -209,7 +210,7 @@ test('a program\'s data files are listed, viewed, kept over a reload and deleted
   await context.close();
 });
 
-test('text and pictures from the clipboard, and a screenshot, become data files', async () => {
+test('text and pictures from the clipboard, a photo and a screenshot become data files', async () => {
   const { context, page, errors } = await phone();
   await page.evaluate(() => navigator.clipboard.writeText('hi'));
   await page.tap('#tabs [data-tab="files"]');
@@ -244,6 +245,20 @@ test('text and pictures from the clipboard, and a screenshot, become data files'
   await page.screenshot({ path: '/tmp/webfiles-view-picture.png' });
   await page.tap('dialog.viewer .close');
 
+  // A photo of the device (here a JPEG) is stored as PNG; a file that is no picture is refused.
+  const jpeg = await page.screenshot({ type: 'jpeg', clip: { x: 0, y: 0, width: 100, height: 50 }, scale: 'css' });
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#tab-files button:has-text("Photo")')]);
+  await chooser.setFiles({ name: 'photo.jpg', mimeType: 'image/jpeg', buffer: jpeg });
+  await saveAs(page, 'Save Data File As:', 'photo');
+  await page.waitForSelector('dialog.save-as', { state: 'detached' });
+  assert.match(await viewCaption(page, 'photo'), /^photo: 100x50 pixels; 0\.\d\d MB\.$/);
+  await page.tap('dialog.viewer .close');
+  const [refused] = await Promise.all([page.waitForEvent('filechooser'), page.tap('#tab-files button:has-text("Photo")')]);
+  await refused.setFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('not a picture') });
+  await page.waitForSelector('#tab-files .error:not([hidden])');
+  assert.equal(await page.textContent('#tab-files .error'), 'notes.txt could not be read as a picture.');
+  assert.equal(await page.isVisible('dialog.save-as'), false);
+
   // The screenshot button offers the screen as a data file and shows it in this tab.
   await page.tap('#tabs [data-tab="output"]');
   await page.tap('#shot');
@@ -251,6 +266,9 @@ test('text and pictures from the clipboard, and a screenshot, become data files'
   await page.waitForSelector('#tab-files:not([hidden])');
   assert.equal(await selectedFile(page), 'shot');
   assert.match(await viewCaption(page, 'shot'), /^shot: 1080x\d+ pixels; /);
+  await page.tap('dialog.viewer .close');
+  await page.waitForFunction(() => document.querySelector('#tab-files .clipboard').textContent.includes('Image'));
+  await page.screenshot({ path: '/tmp/webfiles-data-files-shot.png' });
   assert.deepEqual(errors, []);
   await context.close();
 });

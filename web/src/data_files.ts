@@ -1,6 +1,6 @@
 // The Data Files tab: the data files of drive A as the program index lists them, the clipboard's
-// state, Paste (text or a picture from the browser's clipboard, or a screenshot waiting for a
-// name), View (text or picture with its caption) and Delete with a question.
+// state, Paste (text or a picture from the browser's clipboard), a photo or a screenshot saved
+// under a typed name, View (text or picture with its caption) and Delete with a question.
 import { openSaveAs, SaveAsMode } from './panels';
 import type { Store } from './store';
 
@@ -28,8 +28,8 @@ async function readClipboard(): Promise<ClipboardState> {
 
 // A picture of any type the browser reads, as PNG bytes.
 async function pngBytes(picture: Blob): Promise<Uint8Array<ArrayBuffer>> {
+  const bitmap = await createImageBitmap(picture);  // throws when it is no picture
   if (picture.type === 'image/png') return new Uint8Array(await picture.arrayBuffer());
-  const bitmap = await createImageBitmap(picture);
   const canvas = document.createElement('canvas');
   canvas.width = bitmap.width;
   canvas.height = bitmap.height;
@@ -54,6 +54,9 @@ export class DataFilesPanel {
   private readonly status = element('p', 'error');
   private readonly busy = element('div', 'busy');
   private readonly paste = element('button', undefined, 'Paste');
+  private readonly photo = element('button', undefined, 'Photo');
+  // The device's photos or its camera, as the browser offers them.
+  private readonly photoInput = element('input');
   private readonly view = element('button', undefined, 'View');
   private readonly remove = element('button', undefined, 'Delete');
   private names: string[] = [];
@@ -65,12 +68,21 @@ export class DataFilesPanel {
   constructor(private readonly store: Store, private readonly alert: (title: string, message: string, buttons: string[]) => Promise<number>,
     private readonly persist: () => void) {
     const bar = element('div', 'bar');
-    bar.append(this.paste, this.view, this.remove);
+    bar.append(this.paste, this.photo, this.view, this.remove);
+    this.photoInput.type = 'file';
+    this.photoInput.accept = 'image/*';
+    this.photoInput.hidden = true;
+    bar.append(this.photoInput);
     this.list.setAttribute('role', 'listbox');
     this.busy.hidden = true;
     this.status.hidden = true;
     this.tab.replaceChildren(bar, this.clipboardLabel, this.countLabel, this.list, this.status, this.busy);
     this.paste.addEventListener('click', () => this.onPaste());
+    this.photo.addEventListener('click', () => {
+      this.photoInput.value = '';
+      this.photoInput.click();
+    });
+    this.photoInput.addEventListener('change', () => void this.onPhotoChosen());
     this.view.addEventListener('click', () => void this.onView());
     this.remove.addEventListener('click', () => void this.onDelete());
     this.list.addEventListener('click', (e) => {
@@ -147,6 +159,20 @@ export class DataFilesPanel {
 
   private onPaste(): void {
     this.pending = null;
+    openSaveAs(SaveAsMode.DataFile, '', (name) => this.pasteNewDataFile(name));
+  }
+
+  // A chosen photo waits, as PNG, for its name; one the browser cannot read is refused here.
+  private async onPhotoChosen(): Promise<void> {
+    const file = this.photoInput.files?.[0];
+    if (!file) return;
+    try {
+      this.pending = await pngBytes(file);
+    } catch {
+      this.showError(`${file.name} could not be read as a picture.`);
+      return;
+    }
+    this.showError('');
     openSaveAs(SaveAsMode.DataFile, '', (name) => this.pasteNewDataFile(name));
   }
 

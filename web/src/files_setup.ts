@@ -1,6 +1,6 @@
 // Wires the program store's panels into the page: Load and Save on the Code tab's toolbar, the
 // Data Files tab, screenshots saved as data files, and PASTE reading the browser's clipboard.
-import { clipboardBeforePaste } from './clipboard';
+import { clipboardBeforePaste, copyPng } from './clipboard';
 import { DataFilesPanel } from './data_files';
 import type { Editor } from './editor';
 import type { Engine } from './engine';
@@ -19,12 +19,17 @@ export function setUpFiles(engine: Engine, editor: Editor, output: Output, selec
   const files = new DataFilesPanel(store, alert, () => engine.persist());
   document.querySelector('#tabs [data-tab="files"]')!.addEventListener('click', () => files.setup());
   engine.beforeCommit = clipboardBeforePaste((text) => store.setClipboard(text));
-  // While the screenshot waits for its name the program holds; a saved one is shown in its tab.
+  // The screenshot goes on the clipboard and waits for its name, the program holding meanwhile;
+  // a saved one is shown in its tab.
   output.onScreenshot = (png) => {
+    copyPng(png);
     engine.active = false;
     files.offerScreenshot(png, () => {
       engine.active = !document.getElementById('tab-output')!.hidden;
       engine.wake();
-    }, () => selectTab('files'));
+    }, () => {
+      selectTab('files');
+      files.setup();
+    });
   };
 }
