@@ -3,39 +3,19 @@
 // clipboard.
 // Usage: node --test files.test.mjs (BRINDLE_SITE: the site folder; screenshots in /tmp/webfiles-*.png).
 import assert from 'node:assert/strict';
-import { createReadStream, existsSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
-import { extname, join, normalize } from 'node:path';
 import { after, before, test } from 'node:test';
 
-const here = new URL('.', import.meta.url).pathname;
-const site = process.env.BRINDLE_SITE ?? join(here, '../../build-web/site');
-const require = createRequire(join(here, '../../web/package.json'));
-const { chromium } = require('playwright-core');
+import { startSite } from './site_server.mjs';
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-  '.woff2': 'font/woff2', '.data': 'application/octet-stream' };
-let server, origin, browser;
+let site, origin, browser;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'index.html')), `no site in ${site}: make web`);
-  server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    let file = join(site, path);
-    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
-    if (!existsSync(file)) { res.writeHead(404).end(); return; }
-    res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(res);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: ['--no-sandbox'] });
+  site = await startSite();
+  ({ origin, browser } = site);
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await site?.close();
 });
 
 // A phone whose page may read and write the clipboard, as a person allows it.
