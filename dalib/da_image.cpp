@@ -173,18 +173,6 @@ DaImageResult DaImageLoadFrom(int fd, DaBitmap& bitmap) {
   return result;
 }
 
-DaImageResult DaImageLoadNamed(const char* name, DaBitmap& bitmap) {
-  int fd = -1;
-  try {
-    fd = DaFileOpenRead(name);
-  } catch (const DaError& error) {
-    // Missing, refused or unreadable: there is no picture of that name for us.
-    if (error.code != 2) DaLog("DaImage.Load: \"%s\": %s", name, error.Format().c_str());
-    return DaImageResult::kNotFound;
-  }
-  return DaImageLoadFrom(fd, bitmap);
-}
-
 bool DaImageEncodePng(DaBitmap& bitmap, std::string& out) {
   cairo_surface_t* image = DaBitmapGetImage(bitmap);
   if (!image) return false;

@@ -40,6 +40,7 @@ if (cascade) copyFileSync(cascade, join(site, 'opencv/haarcascade_frontalface_de
 else console.warn('no frontal-face cascade (opencv-data): faces are never found in the browser');
 copyFileSync(join(here, 'index.html'), join(site, 'index.html'));
 copyFileSync(join(here, 'src/style.css'), join(site, 'style.css'));
+copyFileSync(join(here, 'src/panels.css'), join(site, 'panels.css'));
 for (const page of readdirSync(join(source, 'resources')).filter((f) => f.endsWith('.html')))
   copyFileSync(join(source, 'resources', page), join(site, 'help', page));
 mkdirSync(join(site, 'tones'), { recursive: true });

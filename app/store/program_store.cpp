@@ -450,7 +450,12 @@ std::vector<std::string> DataFileNames() {
 bool HasStoredPrograms() {
   DaIniFile index;
   ReadUserIndex(index);
-  return NumSaves(index) > 1;
+  // Any entry but the automatic save's, which need not come first: a slot saved before any run
+  // is the only entry.
+  std::string autoSave = CodeSlotName(kAutoSaveSlot);
+  for (const IndexEntry& entry : Entries(index))
+    if (strcasecmp(entry.fileName.c_str(), autoSave.c_str()) != 0) return true;
+  return false;
 }
 
 void LoadStartProgram(Interpreter& interp, StorageHost& store) {

@@ -10,8 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "dalib/da_error.h"
-#include "dalib/da_file.h"
 #include "dalib/da_image.h"
 #include "dalib/da_log.h"
 #include "dalib/web/da_png_decode.h"
@@ -56,9 +54,9 @@ std::string StoredZlib(const std::string& raw) {
 
 }  // namespace
 
-namespace {
-
-DaImageResult LoadFromFile(FILE* file, const char* what, DaBitmap& bitmap) {
+DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
+  FILE* file = fopen(path, "rb");
+  if (!file) return DaImageResult::kNotFound;
   std::string bytes;
   char chunk[65536];
   for (size_t n; (n = fread(chunk, 1, sizeof chunk, file)) > 0;) {
@@ -67,45 +65,28 @@ DaImageResult LoadFromFile(FILE* file, const char* what, DaBitmap& bitmap) {
   }
   fclose(file);
   if (bytes.size() >= 3 && memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0) {
-    DaLog("DaImage.Load: %s: no JPEG decoder in the browser build.", what);
+    DaLog("DaImage.Load: %s: no JPEG decoder in the browser build.", path);
     return DaImageResult::kNotAnImage;
   }
   return DaPngDecode(bytes, bitmap);
 }
 
-}  // namespace
-
-DaImageResult DaImageLoad(const char* path, DaBitmap& bitmap) {
-  FILE* file = fopen(path, "rb");
-  if (!file) return DaImageResult::kNotFound;
-  return LoadFromFile(file, path, bitmap);
-}
-
 DaImageResult DaImageLoadFrom(int fd, DaBitmap& bitmap) {
-  // Only a regular file is a picture: anything else could block or never end.
+  // Only a regular file is a picture: a FIFO or a device could block or never end.
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return DaImageResult::kNotAnImage;
   }
-  FILE* file = fdopen(fd, "rb");
-  if (!file) {
-    close(fd);
-    return DaImageResult::kNotFound;
+  std::string bytes;
+  char chunk[65536];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
+    bytes.append(chunk, static_cast<size_t>(n));
+    if (bytes.size() > size_t{256} << 20) break;  // far beyond any picture within the caps
   }
-  return LoadFromFile(file, "picture", bitmap);
-}
-
-DaImageResult DaImageLoadNamed(const char* name, DaBitmap& bitmap) {
-  int fd = -1;
-  try {
-    fd = DaFileOpenRead(name);
-  } catch (const DaError& error) {
-    // Missing, refused or unreadable: there is no picture of that name for us.
-    if (error.code != 2) DaLog("DaImage.Load: \"%s\": %s", name, error.Format().c_str());
-    return DaImageResult::kNotFound;
-  }
-  return DaImageLoadFrom(fd, bitmap);
+  close(fd);
+  if (bytes.size() >= 3 && memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0) return DaImageResult::kNotAnImage;
+  return DaPngDecode(bytes, bitmap);
 }
 
 // RGBA rows, alpha un-premultiplied, each behind filter byte 0.

@@ -179,6 +179,17 @@ TEST_F(StoreTest, SlotTitlesForTheUserPanel) {
   EXPECT_TRUE(store.ProgramNames('A').empty());  // code slots are never listed
 }
 
+// The load panel opens on the user's slots once anything but the automatic save is stored, even
+// a slot saved before the first run (then the only entry).
+TEST_F(StoreTest, StoredProgramsBeyondTheAutomaticSave) {
+  Program("PRINT 1");
+  store.SaveToSlot(interp, 100, kAutoSaveTitle);
+  EXPECT_FALSE(HasStoredPrograms());
+  fs::remove(docs / "code_saves_3.ini");
+  store.SaveToSlot(interp, 7, "Games");
+  EXPECT_TRUE(HasStoredPrograms());
+}
+
 // Binary bytes, no line ends, megabyte lines and a cut-off file load without overrun; long lines
 // are cut to 255 characters.
 TEST_F(StoreTest, BadProgramFilesLoadSafely) {

@@ -3,28 +3,21 @@
 // INPUT answered in the field, Break in a tight loop, and a reload that keeps the program.
 // Usage: node --test site.test.mjs (BRINDLE_SITE: the site folder; screenshots in /tmp/web-*.png).
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { serveSite } from './static_server.mjs';
+import { startSite } from './site_server.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
-const site = process.env.BRINDLE_SITE ?? join(here, '../../build-web/site');
-const require = createRequire(join(here, '../../web/package.json'));
-const { chromium } = require('playwright-core');
-
-let server, origin, browser;
+let site, origin, browser;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'index.html')), `no site in ${site}: make web`);
-  ({ server, origin } = await serveSite(site));
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: ['--no-sandbox'] });
+  site = await startSite();
+  ({ origin, browser } = site);
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await site?.close();
 });
 
 async function phone() {

@@ -26,6 +26,7 @@
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
 #include "web/engine/web_devices.h"
+#include "web/engine/web_page.h"
 #include "web/engine/web_sound.h"
 
 // clang-format off
@@ -49,6 +50,9 @@ EM_JS(char*, host_editor_text, (), {
   return at;
 });
 EM_JS(void, host_clipboard, (const char* text), { Module.brindleHost.clipboard(UTF8ToString(text)); });
+EM_JS(void, host_clipboard_png, (const char* data, int size), {
+  Module.brindleHost.clipboardPng(HEAPU8.slice(data, data + size));
+});
 // clang-format on
 
 namespace {
@@ -84,6 +88,14 @@ class PageStore final : public ConsoleStore {
     free(text);
   }
   void RebuildEditor(Interpreter&) override { host_program_changed(); }
+  // COPY goes to the browser's clipboard too, where a person pastes it elsewhere.
+  void CopyToClipboard(Interpreter& interp, int32_t what) override {
+    ConsoleStore::CopyToClipboard(interp, what);
+    if (what == 0)
+      host_clipboard(clipboard.c_str());
+    else if (!clipboardPng.empty())
+      host_clipboard_png(clipboardPng.data(), static_cast<int>(clipboardPng.size()));
+  }
 };
 
 struct Page {
@@ -152,6 +164,18 @@ const char* Hand(std::string text) {
 }
 
 }  // namespace
+
+Engine& PageEngine() {
+  return *g_page->engine;
+}
+
+ConsoleStore& PageProgramStore() {
+  return g_page->store;
+}
+
+void PagePersist() {
+  host_persist();
+}
 
 extern "C" {
 

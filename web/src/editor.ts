@@ -131,6 +131,12 @@ export class Editor {
     return { line: line.number - 1, column: head - line.from };
   }
 
+  // Shows a loaded program (undoable) with the cursor at its start, scrolled to the top.
+  show(text: string): void {
+    if (text !== this.text) this.text = text;
+    this.view.dispatch({ selection: EditorSelection.cursor(0), effects: EditorView.scrollIntoView(0, { y: 'start' }) });
+  }
+
   undo(): void { undo(this.view); }
   redo(): void { redo(this.view); }
 }

@@ -13,6 +13,7 @@ export interface EngineHost {
   persist(): void;
   editorText(): string;
   clipboard(text: string): void;
+  clipboardPng(png: Uint8Array<ArrayBuffer>): void;
   sound: Sound;
 }
 
@@ -35,6 +36,8 @@ export class Engine {
   active = true;
   // Called after every turn of slices (the devices follow what the program asked for).
   afterSlices: (() => void) | null = null;
+  // Work the page does before a committed line reaches the engine (null: none for this line).
+  beforeCommit: (text: string) => Promise<void> | null = () => null;
 
   static async load(host: EngineHost): Promise<Engine> {
     const m = await BrindleEngine({ brindleHost: host, locateFile: (file: string) => file });
@@ -69,8 +72,12 @@ export class Engine {
     this.wake();
   }
   commit(text: string): void {
-    this.m.ccall('bw_commit', null, ['string'], [text]);
-    this.wake();
+    const go = () => {
+      this.m.ccall('bw_commit', null, ['string'], [text]);
+      this.wake();
+    };
+    const before = this.beforeCommit(text);
+    if (before) void before.then(go); else go();
   }
   setFieldText(text: string): void { this.m.ccall('bw_field_text', null, ['string'], [text]); }
   key(key: number): string { return this.m.UTF8ToString(this.m._bw_key(key)); }

@@ -5,6 +5,8 @@ import { Editor } from './editor';
 import { Engine } from './engine';
 import { Faces } from './faces';
 import { registerOffline } from './offline';
+import { setUpFiles } from './files_setup';
+import { copyPng } from './clipboard';
 import { Output } from './output';
 import { Sound } from './sound';
 import { Tilt } from './tilt';
@@ -81,6 +83,7 @@ async function start(): Promise<void> {
     persist: () => engine.persist(),
     editorText: () => editor.text,
     clipboard: (text) => { void navigator.clipboard?.writeText(text).catch(() => {}); },
+    clipboardPng: (png) => copyPng(png),
   });
   // The terminal's face is measured from the start: it must be there first.
   const fonts = document.fonts.load('16px "Roboto Slab"');
@@ -92,6 +95,7 @@ async function start(): Promise<void> {
   new Tilt(engine).start();
   new Faces(engine, alert).start();
   setUpArchive(engine, alert);
+  setUpFiles(engine, editor, output, selectTab, alert);
   editor.text = engine.program();
   selectTab('output');
   // The terminal is laid out, and the banner printed, a moment after the window shows.

@@ -12,6 +12,8 @@ export class Output {
   private readonly box = document.getElementById('screen-box') as HTMLElement;
   readonly field = document.getElementById('field') as HTMLInputElement;
   engine!: Engine;
+  // Takes the screenshot (PNG bytes) instead of a download, when set.
+  onScreenshot: ((png: Uint8Array<ArrayBuffer>) => void) | null = null;
 
   // The size in points the view gets: the tab's room.
   measure(): { width: number; height: number } {
@@ -107,8 +109,9 @@ export class Output {
   }
 
   private screenshot(): void {
-    this.canvas.toBlob((blob) => {
+    this.canvas.toBlob(async (blob) => {
       if (!blob) return;
+      if (this.onScreenshot) return this.onScreenshot(new Uint8Array(await blob.arrayBuffer()));
       const a = document.createElement('a');
       a.href = URL.createObjectURL(blob);
       a.download = 'Screenshot.png';
