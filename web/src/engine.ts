@@ -48,7 +48,8 @@ export class Engine {
     this.m = m;
   }
 
-  // The emscripten module itself, for the few pieces that call the engine on their own.
+  // The emscripten module itself, for the pieces that call the engine on their own (the store,
+  // the archive, tilt and faces).
   get module(): any { return this.m; }
 
   get canvas(): { adopt(ctx: CanvasRenderingContext2D): number; free(id: number): void } {
@@ -90,8 +91,6 @@ export class Engine {
   terminalText(): string { return this.m.UTF8ToString(this.m._bw_terminal_text()); }
   save(): void { this.m._bw_save(); }
   recalibrate(): void { this.m._bw_recalibrate(); }
-  // The devices (tilt.ts, faces.ts) talk to the engine's module directly.
-  get module(): any { return this.m; }
   openPrompt(): void { this.m._bw_open_prompt(); }
 
   // Writes the documents folder to the browser's storage soon (changes come in bursts).
