@@ -14,6 +14,7 @@
 #include "app/gui/code_panel.h"
 #include "app/gui/main_window.h"
 #include "app/gui/output_panel.h"
+#include "app/gui/test_hooks.h"
 #include "app/gui/text_filter.h"
 #include "app/store/console_store.h"
 #include "app/store/program_store.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brindle"));
   QApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
-  std::string documents, run, smoke = qEnvironmentVariable("BRINDLE_SMOKE").toStdString();
+  std::string documents, run, smoke = HookSmoke().toStdString();
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--documents") && i + 1 < argc) {
       documents = argv[++i];
@@ -71,14 +72,14 @@ int main(int argc, char** argv) {
     }
     window.Code().Editor().setPlainText(FilterEditorText(QString::fromUtf8(file.readAll())));
     window.Code().ParseText();
-    if (qEnvironmentVariableIsEmpty("BRINDLE_BENCH"))
+    if (HookBench().isEmpty())
       QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 50, &window, [&window] { window.OnRun(); });
   }
   window.show();
   StartBenchProbe(window);
   // BRINDLE_GRAB=FILE: a picture of the screen a second after the start, then quit (for looking
   // at layouts).
-  QString grab = qEnvironmentVariable("BRINDLE_GRAB");
+  QString grab = HookGrab();
   if (!grab.isEmpty()) {
     QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 700, &window, [&window, grab] {
       // The whole screen, so that alerts and dialogs are in the picture too.
