@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -403,50 +404,59 @@ void Nap(const Engine& engine) {
 bool Drive(Session& s) {
   Engine& interp = s.interp;
   std::string line;
+  // A terminal sees each slice's text, and a program on the peer link is looked at after each
+  // slice; otherwise slices run back to back until a flush is due or a break comes.
+  RunBudget budget;
+  if (!s.peer && s.flushEvery > 0)
+    budget = {.slices = std::numeric_limits<int>::max(), .stop = &g_hostDue, .planStretch = 2048};
   while (EngineBusy(interp)) {
     if (TakeBreak()) {
       BreakRun(interp);
       return true;
     }
-    if (s.view.IsInputing()) {
-      auto result = s.stdinLines.Next(line, s.view.Host().OpenLine());
-      if (result != StdinLines::Result::kLine) {
-        BreakRun(interp);
-        return true;
+    if (!s.view.Drawn()) s.view.Redraw();  // as the screen would after RETINA, before the next slice
+    switch (RunUntilHostNeeded(interp, budget)) {
+      case HostNeed::kEnded:
+        return false;
+      case HostNeed::kInput: {
+        auto result = s.stdinLines.Next(line, s.view.Host().OpenLine());
+        if (result != StdinLines::Result::kLine) {
+          BreakRun(interp);
+          return true;
+        }
+        if (s.stdinLines.editor) s.view.Host().SkipEcho(line);  // the editor showed it
+        s.view.Commit(line);
+        break;
       }
-      if (s.stdinLines.editor) s.view.Host().SkipEcho(line);  // the editor showed it
-      s.view.Commit(line);
-    } else if (IsPaused(interp)) {
-      fflush(stdout);
-      // A line is the touch; end of input releases at once.
-      auto result = s.stdinLines.Next(line, s.view.Host().OpenLine());
-      if (result == StdinLines::Result::kBreak) {
-        BreakRun(interp);
-        return true;
+      case HostNeed::kPause:
+      case HostNeed::kListing: {
+        fflush(stdout);
+        // A line is the touch; end of input releases at once.
+        auto result = s.stdinLines.Next(line, s.view.Host().OpenLine());
+        if (result == StdinLines::Result::kBreak) {
+          BreakRun(interp);
+          return true;
+        }
+        ReleasePause(interp);
+        break;
       }
-      ReleasePause(interp);
-    } else if (IsSleeping(interp)) {
-      Nap(interp);
-    } else {
-      // A run of an empty program list (after NEW) has nothing to wait for: it ends at once, as
-      // the run of an empty program does.
-      if (IsStalled(interp) && !IsListing(interp)) {
+      case HostNeed::kSleep:
+        Nap(interp);
+        break;
+      case HostNeed::kStalled:
+        // A run of an empty program list (after NEW) has nothing to wait for: it ends at once, as
+        // the run of an empty program does.
         EndRun(interp);
         continue;
-      }
-      if (!s.view.Drawn()) s.view.Redraw();  // as the screen would after RETINA, before the next slice
-      if (s.peer) {
-        RunSlice(interp);
+      case HostNeed::kPeer:
         // A program waiting for its peer sleeps until the link stirs (or a break).
-        if (s.peer->ProgramWaits()) {
+        if (s.peer) {
           fflush(stdout);
           s.peer->WaitForActivity(g_breakPipe[0], 50);
         }
-      } else if (s.flushEvery > 0) {
-        RunSlices(interp, g_hostDue);  // until a flush is due or a break comes
-      } else {
-        RunSlice(interp);  // a terminal sees each slice's text
-      }
+        break;
+      case HostNeed::kBudget:
+        break;
     }
     KeepOutputLive(s);
   }

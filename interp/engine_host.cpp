@@ -2,6 +2,9 @@
 // which the view reports to it.
 #include "interp/engine_host.h"
 
+#include <chrono>
+#include <limits>
+
 #include "dalib/da_error.h"
 #include "interp/builtins.h"
 #include "interp/engine.h"
@@ -144,21 +147,63 @@ double SleepUntil(const Engine& engine) {
 }
 
 void RunSlices(Engine& engine, const std::atomic<bool>& stop) {
-  // Slices of plans alone follow one another in long stretches: a plan changes nothing that the
-  // checks between slices or a slice's first step read, so only the flag needs looking at.
-  constexpr int kPlanStretch = 2048;
-  do {
-    if (RunSliceInPlans(engine))
-      while (!stop.load(std::memory_order_relaxed) && ContinuePlans(engine, kPlanStretch)) {
-      }
-  } while (!stop.load(std::memory_order_relaxed) && engine.nextIndex != -1 && engine.current &&
-           !engine.paused && engine.sleepUntil == 0 && engine.errorCode == 0 && !engine.peerWait &&
-           !engine.peer->NeedsEngine() && !engine.files.listPaging && !engine.files.dirPaging &&
-           !engine.view->IsInputing());
+  RunUntilHostNeeded(engine, {.slices = std::numeric_limits<int>::max(), .stop = &stop, .planStretch = 2048});
 }
 
 void RunSliceAndPlans(Engine& engine, int morePlans) {
   if (RunSliceInPlans(engine)) ContinuePlans(engine, morePlans);
+}
+
+namespace {
+
+// What the engine waits for before it can go on; false when it waits for nothing. With afterSlice,
+// also a statement that waits on the peer link (before a slice it gets its chance to look).
+bool HostNeeded(const Engine& engine, bool afterSlice, HostNeed& need) {
+  if (!EngineBusy(engine)) {
+    need = HostNeed::kEnded;
+  } else if (engine.nextIndex != -1 && engine.view->IsInputing()) {
+    need = HostNeed::kInput;
+  } else if (engine.paused) {
+    need = IsListing(engine) ? HostNeed::kListing : HostNeed::kPause;
+  } else if (IsSleeping(engine)) {
+    need = HostNeed::kSleep;
+  } else if (IsStalled(engine) && !IsListing(engine)) {
+    need = HostNeed::kStalled;
+  } else if (afterSlice && (engine.peerWait || engine.peer->ProgramWaits())) {
+    need = HostNeed::kPeer;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool StopRaised(const RunBudget& budget) {
+  return budget.stop && budget.stop->load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget) {
+  HostNeed need;
+  if (HostNeeded(engine, false, need)) return need;
+  auto start = std::chrono::steady_clock::now();
+  for (int slice = 0;;) {
+    if (RunSliceInPlans(engine) && budget.planStretch > 0) {
+      // Plans change nothing the checks between slices or a slice's first step read.
+      if (!budget.stop)
+        ContinuePlans(engine, budget.planStretch);
+      else
+        while (!StopRaised(budget) && ContinuePlans(engine, budget.planStretch)) {
+        }
+    }
+    if (HostNeeded(engine, true, need)) return need;
+    // An error pending or the peer with news: the next slice would do nothing; the host goes on.
+    if (++slice >= budget.slices || StopRaised(budget) || engine.errorCode != 0 || engine.peer->NeedsEngine())
+      return HostNeed::kBudget;
+    if (budget.seconds > 0 &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budget.seconds)
+      return HostNeed::kBudget;
+  }
 }
 
 // The host asks these between slices: they read the record directly rather than through

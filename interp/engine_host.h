@@ -3,8 +3,9 @@
 // same small surface, and none of them includes the interpreter record.
 //
 // A host creates one engine with its seams, gives it program text, starts a run and then calls
-// RunSlice while EngineBusy says there is work; between slices it serves what the engine waits
-// for (an input line, a touch for PAUSE, the wake-up time of SLEEP) and repaints.
+// RunUntilHostNeeded, which says what the engine waits for (an input line, a touch for PAUSE, the
+// wake-up time of SLEEP, the peer) or that the host's budget is spent; the host serves that and
+// repaints.
 //
 // Everything here runs on the interpreter thread (the GUI thread in the window, the main thread on
 // the command line). Other threads reach the engine only through the main queue.
@@ -75,7 +76,8 @@ int32_t ProgramLineLevel(const Engine& engine, int32_t index);        // its blo
 // shell); EndRun ends a run as END does.
 void StartRun(Engine& engine);
 void RunSlice(Engine& engine);
-// RunSlice, again and again while the run simply goes on: it returns once stop is raised (a
+// The two below are RunUntilHostNeeded with a budget of their own, kept for the hosts that still
+// call them. RunSlice, again and again while the run simply goes on: it returns once stop is raised (a
 // host's timer or break), after at least one slice, or as soon as the engine has something for
 // its host to serve (a field, a pause, a sleep, a listing page, the peer, the end of the run).
 // For a host with nothing to do between slices but look at the flag.
@@ -86,6 +88,32 @@ void RunSlices(Engine& engine, const std::atomic<bool>& stop);
 void RunSliceAndPlans(Engine& engine, int morePlans);
 void BreakRun(Engine& engine);
 void EndRun(Engine& engine);
+
+// What a host must do before the engine can go on: the answer of RunUntilHostNeeded.
+enum class HostNeed : uint8_t {
+  kEnded,    // nothing runs, lists or waits: the run or listing is over
+  kInput,    // the program's input field is open: CommitLine (or BreakRun) lets it go on
+  kPause,    // PAUSE waits for a touch: SetTouches or ReleasePause
+  kSleep,    // SLEEP waits: call again at SleepUntil
+  kPeer,     // a statement waits for the peer link: call again once the link stirs or soon
+  kListing,  // a page of LIST or DIR waits for a touch, as kPause
+  kStalled,  // a run with no command to go on with: nothing happens until a break ends it
+  kBudget,   // the host's budget is spent: repaint, look at its own state, call again
+};
+// How much one call may run. At least one slice runs when nothing waits.
+struct RunBudget {
+  int slices = 1;                           // at most this many slices
+  double seconds = 0;                       // when above 0, no slice starts once this much time has passed
+  const std::atomic<bool>* stop = nullptr;  // no slice starts once this is raised
+  // A slice that ends inside a run of plans goes on by plans alone in stretches of this many
+  // commands (0: none): one stretch per slice, or stretch after stretch until stop is raised.
+  int planStretch = 0;
+};
+// Runs slices until the host is needed and says why. Called when nothing waits it runs at least
+// one slice; called while something waits it runs none and says what. A host's whole loop:
+//
+//   switch (RunUntilHostNeeded(e, budget)) { case HostNeed::kInput: ...; case HostNeed::kSleep: ... }
+HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget);
 
 // Input from the host. CommitLine closes the view's open input field with this text as if
 // Return was pressed in it; with no field open (a test's view shows none) the line goes straight
@@ -99,12 +127,7 @@ void SetTilt(Engine& engine, float x, float y, float z);
 // The editor's Recalibrate: the tilt sensor's present reading reads as zero from now on.
 void RecalibrateTilt(Engine& engine);
 
-// State. A host keeps calling RunSlice while EngineBusy is true and the engine is neither
-// waiting for input nor paused nor sleeping, for example from a timer:
-//
-//   if (!EngineBusy(e) || IsWaitingForInput(e) || IsPaused(e)) stop the timer;  // input restarts it
-//   else if (IsSleeping(e)) fire again at SleepUntil(e);
-//   else RunSlice(e) until about 8 ms have passed, then repaint.
+// State, for a host's own display (RunUntilHostNeeded already answers what to wait for).
 bool IsRunning(const Engine& engine);          // a program runs (it may be waiting)
 bool IsListing(const Engine& engine);          // LIST or DIR shows pages
 bool IsPaused(const Engine& engine);           // PAUSE, or a listing page, waits for a touch

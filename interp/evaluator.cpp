@@ -10,6 +10,7 @@
 #include "interp/errors.h"
 #include "interp/expr_cache.h"
 #include "interp/interpreter.h"
+#include "interp/operators.h"
 #include "interp/tokenizer.h"
 #include "interp/variables.h"
 
@@ -68,42 +69,12 @@ bool ApplyStrings(Interpreter& in, char op, Value& left, const Value& right) {
   if (left.isString) return ApplyStrings(in, op, left, right);
   double a = left.number, b = right.number;
   switch (op) {
-    case '+':
-      left.number = a + b;
-      return true;
-    case '-':
-      left.number = a - b;
-      return true;
-    case '*':
-      left.number = a * b;
-      return true;
-    case '/':
-      left.number = a / b;
-      return true;
-    case '%':
-      left.number = a - TruncateToInt32(a / b) * b;
-      return true;
-    case '^':
-      left.number = powf(static_cast<float>(a), static_cast<float>(b));
-      return true;
-    case '<':
-      left.number = a < b;
-      return true;
-    case '>':
-      left.number = a > b;
-      return true;
-    case '=':
-      left.number = a == b;
-      return true;
-    case 'N':
-      left.number = a != b;
-      return true;
-    case 'L':
-      left.number = a <= b;
-      return true;
-    case 'G':
-      left.number = a >= b;
-      return true;
+#define BRINDLE_APPLY(name, written)  \
+  case written:                       \
+    left.number = Number##name(a, b); \
+    return true;
+    BRINDLE_OPERATORS(BRINDLE_APPLY)
+#undef BRINDLE_APPLY
   }
   return Fail(in, kErrSyntax);
 }

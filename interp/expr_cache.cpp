@@ -50,8 +50,7 @@ class Compiler {
   }
   // The operator written c ('N', 'L', 'G' for <>, <=, >=).
   bool EmitBinary(char c) {
-    static constexpr char kWritten[] = "+-*/%^<>=NLG";
-    return EmitCode(static_cast<ExprCode>(kAdd + (strchr(kWritten, c) - kWritten)), -1);
+    return EmitCode(static_cast<ExprCode>(kAdd + (strchr(kWrittenOperators, c) - kWrittenOperators)), -1);
   }
 
   bool Logical() {

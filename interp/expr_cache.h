@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dalib/da_array.h"
+#include "interp/operators.h"
 #include "interp/value.h"
 
 struct Interpreter;
@@ -84,6 +85,13 @@ enum ExprCode : uint8_t {
   kExprCodeCount
 };
 constexpr int kBinaryOps = kAddNum - kAdd;
+// The written operators come in the order of the codes, one per code.
+#define BRINDLE_CODE_ORDER(name, written) \
+  static_assert(k##name - kAdd == __COUNTER__ - kFirstOperatorCounter);
+constexpr int kFirstOperatorCounter = __COUNTER__ + 1;
+BRINDLE_OPERATORS(BRINDLE_CODE_ORDER)
+#undef BRINDLE_CODE_ORDER
+static_assert(sizeof(kWrittenOperators) == kBinaryOps + 1);
 // The code's labels in expr_code.inc, in the order of ExprCode.
 #define BRINDLE_EXPR_LABELS                                                                                  \
   &&ExprNum, &&ExprVar, &&ExprElem, &&ExprNegate, &&ExprNot, &&ExprAnd, &&ExprOr, &&ExprCall, &&ExprStrFn,   \
@@ -134,31 +142,13 @@ bool RunGeneral(const CompiledExpr& e, double& result);
 // Operator k (0..kBinaryOps-1, in the order of kAdd...) on a and b.
 [[gnu::always_inline]] inline double Binary(int k, double a, double b) {
   switch (k) {
-    case kAdd - kAdd:
-      return a + b;
-    case kSub - kAdd:
-      return a - b;
-    case kMul - kAdd:
-      return a * b;
-    case kDiv - kAdd:
-      return a / b;
-    case kMod - kAdd:
-      return a - TruncateToInt32(a / b) * b;
-    case kPow - kAdd:
-      return powf(static_cast<float>(a), static_cast<float>(b));
-    case kLt - kAdd:
-      return a < b;
-    case kGt - kAdd:
-      return a > b;
-    case kEq - kAdd:
-      return a == b;
-    case kNe - kAdd:
-      return a != b;
-    case kLe - kAdd:
-      return a <= b;
-    default:
-      return a >= b;
+#define BRINDLE_BINARY(name, written) \
+  case k##name - kAdd:                \
+    return Number##name(a, b);
+    BRINDLE_OPERATORS(BRINDLE_BINARY)
+#undef BRINDLE_BINARY
   }
+  return NumberGe(a, b);  // the last case again: the switch needs no range check
 }
 
 // The element of a numeric array at these subscripts, or null when the walk must report them. A

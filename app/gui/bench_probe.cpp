@@ -12,11 +12,12 @@
 #include "app/gui/engine_driver.h"
 #include "app/gui/main_window.h"
 #include "app/gui/output_panel.h"
+#include "app/gui/test_hooks.h"
 
 namespace {
 
 void ProbeStartup(MainWindow& window) {
-  qint64 t0 = qEnvironmentVariable("BRINDLE_T0").toLongLong();
+  qint64 t0 = HookStartNanos();
   window.Output().View().onFirstPaint = [t0] {
     qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
     fprintf(stderr, "bench: first paint %.1f ms\n", t0 > 0 ? (now - t0) / 1e6 : -1.0);
@@ -89,7 +90,7 @@ void ProbeBreak(MainWindow& window) {
 }  // namespace
 
 void StartBenchProbe(MainWindow& window) {
-  QString what = qEnvironmentVariable("BRINDLE_BENCH");
+  QString what = HookBench();
   if (what == "startup") ProbeStartup(window);
   if (what == "fps") ProbeFps(window);
   if (what == "break") ProbeBreak(window);

@@ -20,6 +20,7 @@
 #include "app/gui/flow_layout.h"
 #include "app/gui/mail.h"
 #include "app/gui/save_as_panel.h"
+#include "app/gui/test_hooks.h"
 #include "dalib/da_error.h"
 #include "dalib/da_file.h"
 #include "interp/storage_host.h"
@@ -60,9 +61,6 @@ QString ClipboardText() {
   return mime && mime->hasText() ? mime->text() : QString();
 }
 
-bool NoDialogs() {
-  return qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS");
-}
 }  // namespace
 
 // ---- DataFileViewPanel ----
@@ -254,7 +252,7 @@ SaveAsPanel* DataFilesPanel::OfferScreenshot(const QImage& image) {
 }
 
 void DataFilesPanel::OnImportPicture() {
-  if (NoDialogs()) return;
+  if (HookNoDialogs()) return;
   QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   QString path = QFileDialog::getOpenFileName(this, tr("Import Picture"), pictures,
                                               tr("Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));

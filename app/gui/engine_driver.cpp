@@ -1,6 +1,8 @@
 #include "app/gui/engine_driver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/gui/engine_link.h"
 #include "dalib/da_log.h"
@@ -33,34 +35,34 @@ void EngineDriver::Tick() {
     return;
   }
   busy_ = true;
-  QElapsedTimer burst;
-  burst.start();
   int next = -1;  // ms until the next tick; -1 stops the timer
-  for (;;) {
-    if (held_ || !Active() || !outputVisible_()) break;
-    if (engine_.IsWaitingForInput() || engine_.IsPaused() || engine_.IsStalled()) break;
-    double wake = engine_.SleepUntil();
-    if (wake != 0) {
-      double left = wake - EngineLink::Now();
-      if (left > 0) {
-        next = static_cast<int>(std::ceil(left * 1000));
-        break;
-      }
-    }
-    engine_.RunSlice();
-    ++slices_;
+  if (!held_ && Active() && outputVisible_()) {
+    RunBudget burst{
+        .slices = std::numeric_limits<int>::max(), .seconds = kBurstMs / 1000.0, .planStretch = 2048};
+    HostNeed need = engine_.RunUntilHostNeeded(burst);
     std::string fault = engine_.TakeFault();
     if (!fault.empty()) {
       emit Fault(QString::fromStdString(fault));
-      break;
-    }
-    if (engine_.IsWaitingForPeer()) {
-      next = kPeerPollMs;
-      break;
-    }
-    if (burst.elapsed() >= kBurstMs) {
-      next = 0;
-      break;
+    } else {
+      switch (need) {
+        case HostNeed::kEnded:
+        case HostNeed::kInput:  // a committed line kicks the driver again
+        case HostNeed::kPause:  // so does a touch
+        case HostNeed::kListing:
+        case HostNeed::kStalled:
+          break;
+        case HostNeed::kSleep:
+          next = std::max(0, static_cast<int>(std::ceil((engine_.SleepUntil() - EngineLink::Now()) * 1000)));
+          break;
+        case HostNeed::kPeer:
+          ++slices_;
+          next = kPeerPollMs;
+          break;
+        case HostNeed::kBudget:
+          ++slices_;
+          next = 0;
+          break;
+      }
     }
   }
   busy_ = false;

@@ -4,7 +4,6 @@
 // While nothing can advance (no run, an open INPUT field, a PAUSE, the output hidden) the timer
 // is stopped; during a SLEEP it is set to the wake-up time. An idle window uses no CPU.
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -25,6 +24,7 @@ class EngineDriver : public QObject {
   // While held (a screenshot being named) the program does not advance.
   void Hold(bool on);
   bool IsHeld() const { return held_; }
+  // Bursts that ran slices and left the program able to go on: it advances while this grows.
   int SlicesRun() const { return slices_; }
 
  signals:

@@ -95,14 +95,14 @@ std::string CatchEngineFault(const std::function<void()>& work) {
   return {};
 }
 
-void EngineLink::RunSlice() {
-  // A slice of plans alone runs on for up to 2048 more: the burst's checks between slices cost
-  // more than 32 plans take.
-  std::string fault = CatchEngineFault([this] { ::RunSliceAndPlans(*engine_, 2048); });
-  if (fault.empty()) return;
+HostNeed EngineLink::RunUntilHostNeeded(const RunBudget& budget) {
+  HostNeed need = HostNeed::kEnded;
+  std::string fault = CatchEngineFault([&] { need = ::RunUntilHostNeeded(*engine_, budget); });
+  if (fault.empty()) return need;
   DaLog("Code.Tick: %s", fault.c_str());
   fault_ = fault;
   CatchEngineFault([this] { ::EndRun(*engine_); });
+  return HostNeed::kEnded;
 }
 
 std::string EngineLink::TakeFault() {

@@ -44,9 +44,10 @@ class EngineLink {
 
   // Runs.
   void StartRun();
-  // One slice. A fault the statements did not handle (no memory, a failed file operation) ends
-  // the run and is kept for TakeFault instead of unwinding into the event loop.
-  void RunSlice();
+  // Slices until the host is needed (see RunUntilHostNeeded). A fault the statements did not
+  // handle (no memory, a failed file operation) ends the run, reads as its end and is kept for
+  // TakeFault instead of unwinding into the event loop.
+  HostNeed RunUntilHostNeeded(const RunBudget& budget);
   // The text of the last such fault, once; empty when there was none.
   std::string TakeFault();
   void BreakRun();

@@ -15,6 +15,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/output_panel.h"
 #include "app/gui/quit_signals.h"
+#include "app/gui/test_hooks.h"
 #include "app/gui/text_filter.h"
 #include "app/store/console_store.h"
 #include "app/store/program_store.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brindle"));
   QApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
-  std::string documents, run, smoke = qEnvironmentVariable("BRINDLE_SMOKE").toStdString();
+  std::string documents, run, smoke = HookSmoke().toStdString();
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--documents") && i + 1 < argc) {
       documents = argv[++i];
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     }
     window.Code().Editor().setPlainText(FilterEditorText(QString::fromUtf8(file.readAll())));
     window.Code().ParseText();
-    if (qEnvironmentVariableIsEmpty("BRINDLE_BENCH"))
+    if (HookBench().isEmpty())
       QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 50, &window, [&window] { window.OnRun(); });
   }
   window.show();
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
   StartBenchProbe(window);
   // BRINDLE_GRAB=FILE: a picture of the screen a second after the start, then quit (for looking
   // at layouts).
-  QString grab = qEnvironmentVariable("BRINDLE_GRAB");
+  QString grab = HookGrab();
   if (!grab.isEmpty()) {
     QTimer::singleShot(MainWindow::kTerminalInitDelayMs + 700, &window, [&window, grab] {
       // The whole screen, so that alerts and dialogs are in the picture too.

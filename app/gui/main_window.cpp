@@ -14,6 +14,7 @@
 #include "app/gui/help_panel.h"
 #include "app/gui/output_panel.h"
 #include "app/gui/peer_picker.h"
+#include "app/gui/test_hooks.h"
 #include "app/gui/window_settings.h"
 #include "app/store/program_store.h"
 #include "devices/face_recognizer.h"
@@ -49,7 +50,7 @@ MainWindow::MainWindow() {
   peer_ = peer.get();
   // Asked for from inside a slice: shown once the slice is over.
   peer_->onPickerWanted = [this] { QTimer::singleShot(0, this, &MainWindow::ShowPeerPicker); };
-  engine_.Attach(&terminal, this, &store_, !qEnvironmentVariableIsSet("BRINDLE_NO_SOUND"), std::move(peer));
+  engine_.Attach(&terminal, this, &store_, !HookNoSound(), std::move(peer));
   output_->ShowTiltPad(!engine_.HasTiltSensor());
   output_->View().SetPadLean(0, 0);  // without a sensor the machine lies flat until leant
   driver_ = std::make_unique<EngineDriver>(engine_, [this] { return OutputVisible(); });
@@ -249,7 +250,7 @@ void MainWindow::ShowAlert(const QString& title) {
   alert_->setText(title);
   alert_->setAttribute(Qt::WA_DeleteOnClose);
   // Not modal in the event loop's sense: the engine's slice that raised it returns at once.
-  if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) alert_->open();
+  if (!HookNoDialogs()) alert_->open();
 }
 
 // A fault no statement handled: the run has ended; the window goes on.
@@ -258,7 +259,7 @@ void MainWindow::ShowFault(const QString& message) {
   alert_ = new QMessageBox(QMessageBox::Critical, tr("Error"), message, QMessageBox::Cancel, this);
   alert_->setObjectName(QStringLiteral("faultAlert"));
   alert_->setAttribute(Qt::WA_DeleteOnClose);
-  if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) alert_->open();
+  if (!HookNoDialogs()) alert_->open();
 }
 
 void MainWindow::DisplayCodeError(int32_t, int32_t commandIndex) {
@@ -313,5 +314,5 @@ void MainWindow::StopFacesOffPortrait() {
   alert_->setObjectName(QStringLiteral("faceAlert"));
   alert_->addButton(tr("Dismiss"), QMessageBox::AcceptRole);
   alert_->setAttribute(Qt::WA_DeleteOnClose);
-  if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) alert_->open();
+  if (!HookNoDialogs()) alert_->open();
 }

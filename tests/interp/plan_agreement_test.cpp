@@ -1,16 +1,21 @@
-// Decoded plans against the executors: seeded random programs (loops, blocks, subroutines, number
-// and string assignments, deliberate errors) run once with plans and once without must print the
-// same, stop at the same command with the same error, and take the same time slices. Run a third
-// time with slices of plans carried on in stretches, they must print and stop the same.
+// Decoded plans against the executors: seeded random programs (nested loops, blocks, jumps to
+// labels, subroutines, number and string assignments, elements of arrays of one to three
+// dimensions, deliberate errors) run once as usual and once by the executors alone (--walk) must
+// print the same, stop at the same command with the same error, and take the same time slices. Run
+// a third time with slices of plans carried on in stretches, they must print and stop the same.
+// Every kind of plan must have been decoded by some program, so that no fast path goes unchecked.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "eval_fixture.h"
 #include "interp/engine.h"
+#include "interp/engine_host.h"
 #include "interp/parser.h"
+#include "interp/plan.h"
 
 namespace {
 
@@ -29,16 +34,17 @@ struct Outcome {
   bool ended = false;  // before the cap on slices
 };
 
-// plans: decoded plans on; stretch: slices of plans alone run on, as the command line and the
-// window run them.
-Outcome RunProgram(const std::string& program, bool plans, bool stretch = false) {
+// plans: decoded plans and compiled expressions on (off: --walk); stretch: slices of plans alone
+// run on, as the command line and the window run them. kinds collects the kinds of plans decoded.
+Outcome RunProgram(const std::string& program, bool plans, bool stretch = false,
+                   std::set<int>* kinds = nullptr) {
   Interpreter interp;
   RecordingView view;
   ErrorShell shell;
   interp.view = &view;
   interp.shell = &shell;
-  interp.decodePlans = plans;
   InitInterpreter(interp);
+  SetWalk(interp, !plans);
   srand(1);
   ParseTextToCommands(interp, program);
   StartRun(interp);
@@ -51,6 +57,10 @@ Outcome RunProgram(const std::string& program, bool plans, bool stretch = false)
     ++out.slices;
   }
   out.ended = !IsRunning(interp);
+  for (int32_t i = 0; kinds && i < interp.commands.Count(); ++i) {
+    const Plan& plan = interp.commands.At(i)->plan;
+    if (plan.epoch != 0) kinds->insert(plan.kind);
+  }
   out.printed = view.printed;
   out.errors = shell.errors;
   out.lastIndex = interp.lastIndex;
@@ -63,11 +73,15 @@ class ProgramMaker {
 
   std::string Make() {
     if (Chance(0.8)) Add("DIM X(5)");
+    // Sides of unequal length, so that subscripts taken in the wrong order land elsewhere.
+    Add("DIM Y(3, 4)\nDIM Z(2, 3, 4)");
     // Subscripts in range, so that more element reads get past their first use.
     if (Chance(0.5)) Add("I = 1\nJ = 2\nK = 5");
     Block(0);
     Add("PRINT A; B; C; I; J; K; N");
     Add("PRINT S$; \"|\"; T$; \"|\"; U$");
+    Add("FOR P = 1 TO 3\nFOR Q = 1 TO 4\nPRINT Y(P, Q);\nFOR R = 1 TO 2\nPRINT Z(R, P, "
+        "Q);\nNEXT\nNEXT\nNEXT");
     Add("END");
     for (int s = 1; s <= 3; ++s) {
       Add("S" + std::to_string(s) + ":");
@@ -96,12 +110,24 @@ class ProgramMaker {
     return clean_ ? Pick(kClean) : Pick(kAny);
   }
 
+  // Subscripts of Y(3, 4) or Z(2, 3, 4): mostly in range.
+  std::string Subscripts(int dims) {
+    static const char* const kClean[] = {"1", "2", "3", "I", "INT(RND(1) * 2) + 1"};
+    static const char* const kAny[] = {"1", "2", "3", "4", "J", "K", "0", "5"};
+    std::string list;
+    for (int d = 0; d < dims; ++d)
+      list += (d ? ", " : "") + std::string(clean_ || Chance(0.7) ? Pick(kClean) : Pick(kAny));
+    return list;
+  }
+  std::string Element() { return Chance(0.5) ? "Y(" + Subscripts(2) + ")" : "Z(" + Subscripts(3) + ")"; }
+
   std::string Expr(int depth) {
     static const char* const kOps[] = {" + ",  " - ",  " * ",  " / ", " < ",   " > ",  " = ",
                                        " <> ", " <= ", " >= ", " % ", " AND ", " OR ", " ^ "};
     int c = Below(100);
     if (depth > 2 || c < 30) {
       static const char* const kLeaves[] = {"A", "B", "C", "I", "J", "K", "N", "3", "-2", "2.5", "0"};
+      if (Chance(0.1)) return Element();
       return Chance(0.15) ? "X(" + Subscript() + ")" : Pick(kLeaves);
     }
     if (c < 40) return "(" + Expr(depth + 1) + ")";
@@ -112,6 +138,14 @@ class ProgramMaker {
       return std::string(Chance(0.5) ? "LEN(" : Chance(0.5) ? "ASC(" : "VAL(") + Pick(kStrings) + ")";
     if (c < 58 && !clean_) return "U$";
     return Expr(depth + 1) + Pick(kOps) + Expr(depth + 1);
+  }
+
+  // A variable with an operator and a variable or a number: the shapes with plans of their own.
+  std::string Pair(bool comparison) {
+    static const char* const kArithmetic[] = {" + ", " - ", " * "};
+    static const char* const kComparisons[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
+    static const char* const kRight[] = {"A", "B", "I", "K", "3", "-2", "0.5"};
+    return Pick(kNumbers) + (comparison ? Pick(kComparisons) : Pick(kArithmetic)) + Pick(kRight);
   }
 
   std::string Piece() {
@@ -141,14 +175,15 @@ class ProgramMaker {
     for (int count = Below(5) + 1; count > 0; --count) {
       int c = Below(100);
       if (c < 15) {
-        Add(std::string(Chance(0.2) ? "LET " : "") + Pick(kNumbers) + " = " + Expr(0));
+        Add(std::string(Chance(0.2) ? "LET " : "") + Pick(kNumbers) + " = " +
+            (Chance(0.3) ? Pair(false) : Expr(0)));
       } else if (c < 28) {
         std::string var = Pick(kStrings);
         Add(var + " = " + (Chance(0.4) ? var + " + " : "") + Sum());
         // A string that turns into an array: later sums that read it or set it must fail alike.
         if (Chance(0.05)) Add("DIM " + var + "(3)");
       } else if (c < 38) {
-        Add("X(" + Subscript() + ") = " + Expr(0));
+        Add((Chance(0.5) ? "X(" + Subscript() + ")" : Element()) + " = " + Expr(0));
       } else if (c < 42) {
         Add("DIM " + std::string(Chance(0.5) ? "X" : "A") + "(" + std::to_string(Below(6) + 1) + ")");
       } else if (c < 48) {
@@ -172,7 +207,10 @@ class ProgramMaker {
         static const char* const kTests[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
         static const char* const kVars[] = {"I", "J", "K"};
         std::string sub = loops_.empty() || Chance(0.2) ? Pick(kVars) : loops_.back();
-        Add("IF " + (Chance(0.3) ? "X(" + sub + ")" + Pick(kTests) + Expr(3) : Expr(0)) + " THEN");
+        std::string test = Chance(0.3)   ? "X(" + sub + ")" + Pick(kTests) + Expr(3)
+                           : Chance(0.5) ? Pair(true)
+                                         : Expr(0);
+        Add("IF " + test + " THEN");
         Block(depth + 1);
         if (Chance(0.5)) {
           Add("ELSE");
@@ -190,11 +228,28 @@ class ProgramMaker {
       } else if (c < 89) {
         Add("L" + std::to_string(Below(3)) + ":");
         Add("REM");
+      } else if (c < 94 && depth < 3) {
+        // Jumps to labels that exist: forward over a block, or back round one a few times.
+        std::string label = "M" + std::to_string(labels_++);
+        if (Chance(0.5)) {
+          Add("GOTO " + label);
+          Block(depth + 1);
+          Add(label + ":");
+        } else {
+          std::string count = "G" + label;
+          Add(count + " = 0");
+          Add(label + ":");
+          Add(count + " = " + count + " + 1");
+          Block(depth + 1);
+          Add("IF " + count + " < 3 THEN");
+          Add("GOTO " + label);
+          Add("ENDIF");
+        }
       } else if (!clean_) {
         static const char* const kStray[] = {
-            "RETURN",          "NEXT",    "WEND",    "ELSE",   "ENDIF",
-            "A = 1 +",         "X(1 = 2", "GOTO L9", "T$ = 5", "IF 1 THEN PRINT",
-            "FOR Q$ = 1 TO 2", "DIM C(2)"};
+            "RETURN",          "NEXT",     "WEND",    "ELSE",   "ENDIF",
+            "A = 1 +",         "X(1 = 2",  "GOTO L9", "T$ = 5", "IF 1 THEN PRINT",
+            "FOR Q$ = 1 TO 2", "DIM C(2)", "X = 1"};
         Add(Pick(kStray));
       }
     }
@@ -202,6 +257,7 @@ class ProgramMaker {
 
   std::mt19937 rng_;
   bool clean_;
+  int labels_ = 0;
   std::vector<std::string> loops_;  // the variables of the FOR loops around the line being made
   std::string text_;
 };
@@ -210,9 +266,10 @@ class ProgramMaker {
 
 TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
   int finished = 0, stretchedEnded = 0;
+  std::set<int> kinds;
   for (uint32_t seed = 1; seed <= 600; ++seed) {
     std::string program = ProgramMaker(seed).Make();
-    Outcome planned = RunProgram(program, true);
+    Outcome planned = RunProgram(program, true, false, &kinds);
     Outcome walked = RunProgram(program, false);
     ASSERT_EQ(planned.printed, walked.printed) << "seed " << seed << "\n" << program;
     ASSERT_EQ(planned.errors, walked.errors) << "seed " << seed << "\n" << program;
@@ -230,4 +287,6 @@ TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
   // The generator must reach the ends of programs, not only their errors.
   EXPECT_GT(finished, 100);
   EXPECT_GT(stretchedEnded, 500);
+  for (int kind = kPlanNone + 1; kind < kPlanKindCount; ++kind)
+    EXPECT_TRUE(kinds.count(kind)) << "no program decoded a plan of kind " << kind;
 }

@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
 # Runs one shipped sample headless with scripted input: it must end by itself, within the time
-# limit, without an interpreter error.
+# limit, without an interpreter error. It runs twice, as usual and with --walk (the executors
+# alone): both must print the same and leave the same screen. A sample that reads the clock
+# (RANDOMIZE, TIME$, DATE$) gets three tries, since the clock may tick on between the two runs.
 set -u
 brindle=$1
 sample=$2
 input=$3
 [ -f "$input" ] || input=/dev/null
-docs=$(mktemp -d)
-trap 'rm -rf "$docs"' EXIT
-timeout 45 "$brindle" run "$sample" --documents "$docs" --seed 1 < "$input" > "$docs/.out" 2> "$docs/.err"
-status=$?
-if [ $status -ne 0 ] || grep -q "^ERROR: " "$docs/.out"; then
-  echo "$(basename "$sample"): exit status $status"
-  tail -5 "$docs/.out"
-  cat "$docs/.err"
-  exit 1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tries=1
+grep -qE 'RANDOMIZE|TIME\$|DATE\$' "$sample" && tries=3
+for ((try = 1; try <= tries; ++try)); do
+  for way in plain walk; do
+    walk=()
+    [ $way = walk ] && walk=(--walk)
+    rm -rf "${work:?}/$way"
+    mkdir "$work/$way"
+    timeout 45 "$brindle" run "$sample" --documents "$work/$way" --seed 1 --screenshot "$work/$way.png" \
+      "${walk[@]}" < "$input" > "$work/$way.out" 2> "$work/$way.err"
+    status=$?
+    if [ $status -ne 0 ] || grep -q "^ERROR: " "$work/$way.out"; then
+      echo "$(basename "$sample") ($way): exit status $status"
+      tail -5 "$work/$way.out"
+      cat "$work/$way.err"
+      exit 1
+    fi
+  done
+  cmp -s "$work/plain.out" "$work/walk.out" && cmp -s "$work/plain.png" "$work/walk.png" && exit 0
+done
+if ! cmp -s "$work/plain.out" "$work/walk.out"; then
+  echo "$(basename "$sample"): --walk printed otherwise"
+  diff "$work/plain.out" "$work/walk.out" | head -20
+else
+  echo "$(basename "$sample"): --walk left another screen"
 fi
-exit 0
+exit 1

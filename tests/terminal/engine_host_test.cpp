@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "interp/devices.h"
 #include "interp/engine_host.h"
 #include "terminal/device.h"
 #include "terminal/tty_view.h"
@@ -24,12 +25,7 @@ class EngineHost : public ::testing::Test {
     view.Init();
   }
   // Slices until the engine has nothing to do or waits for the host.
-  void Drive() {
-    for (int i = 0; i < 1000 && EngineBusy(engine()) && !IsWaitingForInput(engine()) && !IsPaused(engine()) &&
-                    !IsSleeping(engine());
-         ++i)
-      RunSlice(engine());
-  }
+  HostNeed Drive() { return RunUntilHostNeeded(engine(), {.slices = 1000}); }
   Engine& engine() { return *enginePtr; }
 
   TextHost host;
@@ -102,6 +98,82 @@ TEST_F(EngineHost, RunSlicesStopsAtEachWaitAndAtTheFlag) {
   RunSlices(engine(), stop);
   EXPECT_FALSE(EngineBusy(engine()));
   EXPECT_NE(host.printed.find("DONE\nOK\n"), std::string::npos);
+}
+
+// The one call a host makes: it runs until the host must serve something and says what, and
+// while that is not served it runs nothing.
+TEST_F(EngineHost, RunUntilHostNeededSaysWhatTheHostMustServe) {
+  SetProgramText(engine(), "FOR I = 1 TO 500\nNEXT\nINPUT A\nPRINT A\nPAUSE\nSLEEP 30");
+  StartRun(engine());
+  for (HostNeed need : {HostNeed::kInput, HostNeed::kInput})
+    EXPECT_EQ(Drive(), need);
+  CommitLine(engine(), "7");
+  for (HostNeed need : {HostNeed::kPause, HostNeed::kPause})
+    EXPECT_EQ(Drive(), need);
+  EXPECT_EQ(host.printed.substr(0, 4), "7\n7\n");
+  ReleasePause(engine());
+  EXPECT_EQ(Drive(), HostNeed::kSleep);
+  BreakRun(engine());
+  EXPECT_EQ(Drive(), HostNeed::kEnded);
+
+  SetProgramText(engine(), "WHILE 1\nWEND");
+  StartRun(engine());
+  ClearProgram(engine());  // a run with no command to go on with
+  EXPECT_EQ(Drive(), HostNeed::kStalled);
+  BreakRun(engine());
+
+  std::string program;
+  for (int line = 1; line <= 60; ++line)
+    program += "PRINT " + std::to_string(line) + "\n";
+  SetProgramText(engine(), program);
+  view.Input(false);
+  CommitLine(engine(), "LIST");  // longer than a page
+  int pages = 1;
+  for (; Drive() == HostNeed::kListing && pages < 10; ++pages)
+    ReleasePause(engine());
+  EXPECT_GT(pages, 1);
+  EXPECT_EQ(Drive(), HostNeed::kEnded);
+  EXPECT_NE(host.printed.find("PRINT 60\n"), std::string::npos);
+}
+
+// The budget: slices, time or the host's flag; each ends the call after at least one slice, and
+// the run goes on where it stopped.
+TEST_F(EngineHost, RunUntilHostNeededKeepsToItsBudget) {
+  SetProgramText(engine(), "WHILE 1\nPRINT \"X\";\nWEND");
+  StartRun(engine());
+  std::atomic<bool> stop{true};
+  const RunBudget budgets[] = {
+      {.slices = 1}, {.slices = 1000000, .seconds = 0.01}, {.slices = 1000000, .stop = &stop}};
+  for (const RunBudget& budget : budgets) {
+    size_t before = host.printed.size();
+    EXPECT_EQ(RunUntilHostNeeded(engine(), budget), HostNeed::kBudget);
+    EXPECT_GT(host.printed.size(), before);
+  }
+  BreakRun(engine());
+
+  // A slice of plans alone goes on by plans in stretches: until the flag, or one per slice.
+  SetProgramText(engine(), "FOR I = 1 TO 3000\nNEXT\nPRINT I");
+  StartRun(engine());
+  stop = false;
+  EXPECT_EQ(RunUntilHostNeeded(engine(), {.slices = 1, .stop = &stop, .planStretch = 64}), HostNeed::kBudget);
+  EXPECT_EQ(host.printed.find("3001"), std::string::npos);
+  EXPECT_EQ(RunUntilHostNeeded(engine(), {.slices = 1}), HostNeed::kEnded);  // PRINT, the end
+  EXPECT_NE(host.printed.find("3001\nOK\n"), std::string::npos);
+}
+
+// A statement that waits on the peer link hands the wait to the host after its slice.
+TEST(EngineHostPeer, ARunWaitingOnThePeerSaysSo) {
+  struct WaitingPeer : PeerLink {
+    bool ProgramWaits() const override { return true; }
+  } peer;
+  FillDeviceRecord(320, 480, 2, false);
+  TextHost host;
+  TTYView view{&host, 320, 480};
+  view.SetBannerEnabled(false);
+  EnginePtr engine = CreateEngine({.view = &view, .peer = &peer});
+  SetProgramText(*engine, "WHILE 1\nWEND");
+  StartRun(*engine);
+  EXPECT_EQ(RunUntilHostNeeded(*engine, {.slices = 1000}), HostNeed::kPeer);
 }
 
 // A slice of plans alone runs on for the commands asked for, and stops at the first command an

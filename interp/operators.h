@@ -1,0 +1,51 @@
+#pragma once
+// The numeric operators, written once: the evaluator's Apply, the compiled pair (Binary) and the
+// compiler's table of written operators take them from here. A comparison gives 1 when it holds,
+// else 0. The threaded expression code and the plans still spell them out (expr_code.inc,
+// plan_run.h, plan_loop.cpp): moving them here changed what the compiler made of the plans' loop.
+
+#include <cmath>
+
+#include "interp/value.h"
+
+#define BRINDLE_OPERATOR_Add(a, b) ((a) + (b))
+#define BRINDLE_OPERATOR_Sub(a, b) ((a) - (b))
+#define BRINDLE_OPERATOR_Mul(a, b) ((a) * (b))
+#define BRINDLE_OPERATOR_Div(a, b) ((a) / (b))
+#define BRINDLE_OPERATOR_Mod(a, b) ((a)-TruncateToInt32((a) / (b)) * (b))
+#define BRINDLE_OPERATOR_Pow(a, b) (powf(static_cast<float>(a), static_cast<float>(b)))
+#define BRINDLE_OPERATOR_Lt(a, b) ((a) < (b))
+#define BRINDLE_OPERATOR_Gt(a, b) ((a) > (b))
+#define BRINDLE_OPERATOR_Eq(a, b) ((a) == (b))
+#define BRINDLE_OPERATOR_Ne(a, b) ((a) != (b))
+#define BRINDLE_OPERATOR_Le(a, b) ((a) <= (b))
+#define BRINDLE_OPERATOR_Ge(a, b) ((a) >= (b))
+
+// X(Name, written), in the order of the compiled codes kAdd...: written is the operator's
+// character in the evaluator ('N', 'L', 'G' stand for <>, <=, >=).
+#define BRINDLE_OPERATORS(X) \
+  X(Add, '+')                \
+  X(Sub, '-')                \
+  X(Mul, '*')                \
+  X(Div, '/')                \
+  X(Mod, '%')                \
+  X(Pow, '^')                \
+  X(Lt, '<')                 \
+  X(Gt, '>')                 \
+  X(Eq, '=')                 \
+  X(Ne, 'N')                 \
+  X(Le, 'L')                 \
+  X(Ge, 'G')
+
+// NumberAdd(a, b) ... NumberGe(a, b): the operator's value.
+#define BRINDLE_NUMBER_OPERATOR(name, written)                            \
+  [[gnu::always_inline]] inline double Number##name(double a, double b) { \
+    return BRINDLE_OPERATOR_##name(a, b);                                 \
+  }
+BRINDLE_OPERATORS(BRINDLE_NUMBER_OPERATOR)
+#undef BRINDLE_NUMBER_OPERATOR
+
+// The operators in the order of kAdd..., as written: the compiler's table from character to code.
+#define BRINDLE_WRITTEN_OPERATOR(name, written) written,
+inline constexpr char kWrittenOperators[] = {BRINDLE_OPERATORS(BRINDLE_WRITTEN_OPERATOR) '\0'};
+#undef BRINDLE_WRITTEN_OPERATOR
