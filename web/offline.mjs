@@ -18,9 +18,9 @@ function walk(dir) {
     return statSync(path).isDirectory() ? walk(path) : [relative(site, path)];
   });
 }
-// OpenCV (several MB) is fetched on the first FACERECOGNIZER ON, not with the site: the worker keeps
+// OpenCV (several MB) and its worker are fetched on the first FACERECOGNIZER ON, not with the site: the worker keeps
 // it once a program has used it, but a first visit never downloads it.
-const kOnFirstUse = ['opencv/'];
+const kOnFirstUse = ['opencv/', 'face-worker.js'];
 const files = walk(site).filter((f) => f !== 'sw.js' && !kOnFirstUse.some((p) => f.startsWith(p))).sort();
 const hash = createHash('sha256');
 for (const file of files) hash.update(file).update('\0').update(readFileSync(join(site, file)));

@@ -11,6 +11,7 @@
 #include "app/gui/save_as_panel.h"
 #include "app/gui/save_load_panel.h"
 #include "app/gui/syntax_colors.h"
+#include "app/gui/test_hooks.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ void CodePanel::ShowTooLarge() {
   box->setObjectName(QStringLiteral("tooLargeAlert"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   tooLargeAlert_ = box;
-  if (!qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS")) box->open();
+  if (!HookNoDialogs()) box->open();
 }
 
 void CodePanel::WriteProgramText(RewriteCause cause) {

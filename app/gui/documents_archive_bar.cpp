@@ -9,6 +9,7 @@
 
 #include "app/gui/data_files_panel.h"
 #include "app/gui/save_as_panel.h"  // the panel header holds a pointer to one
+#include "app/gui/test_hooks.h"
 #include "app/store/documents_archive.h"
 #include "app/store/tar_archive.h"
 #include "dalib/da_error.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr qint64 kMaxArchiveBytes = qint64{1} << 30;
 
 bool NoDialogs() {
-  return qEnvironmentVariableIsSet("BRINDLE_NO_DIALOGS");
+  return HookNoDialogs();
 }
 
 }  // namespace

@@ -76,7 +76,14 @@ export class DataFilesPanel {
     this.list.setAttribute('role', 'listbox');
     this.busy.hidden = true;
     this.status.hidden = true;
-    this.tab.replaceChildren(bar, this.clipboardLabel, this.countLabel, this.list, this.status, this.busy);
+    // The documents archive's bar (archive.ts) stays above the panel's own.
+    const documentsBar = this.tab.querySelector('#documents-bar');
+    this.tab.replaceChildren(...(documentsBar ? [documentsBar] : []), bar, this.clipboardLabel, this.countLabel, this.list,
+      this.status, this.busy);
+    // An import brings new files: the list follows when the tab is shown.
+    window.addEventListener('brindle-documents-changed', () => {
+      if (!this.tab.hidden) this.loadFileList();
+    });
     this.paste.addEventListener('click', () => this.onPaste());
     this.photo.addEventListener('click', () => {
       this.photoInput.value = '';
