@@ -475,20 +475,6 @@ void WaitForMusic(Session& s) {
   }
 }
 
-// The text of a program file named on the command line; false (with the reason on stderr) when
-// it cannot be read.
-bool ReadProgramFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fprintf(stderr, "brindle: cannot read %s: %s\n", path.c_str(), strerror(errno));
-    return false;
-  }
-  std::stringstream contents;
-  contents << in.rdbuf();
-  text = contents.str();
-  return true;
-}
-
 int RunFile(const CliOptions& options) {
   if (!ScreenFits(options)) return 2;
   std::string text;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "devices/peer_tcp.h"
 
@@ -179,4 +181,16 @@ bool ScreenFits(const CliOptions& options) {
           "%.0fx%.0f pixels, at most %.0f pixels and %.0f a side\n",
           options.width, options.height, options.scale, w, h, kMaxLayerPixels, kMaxLayerSide);
   return false;
+}
+
+bool ReadProgramFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    fprintf(stderr, "brindle: cannot read %s: %s\n", path.c_str(), strerror(errno));
+    return false;
+  }
+  std::stringstream contents;
+  contents << in.rdbuf();
+  text = contents.str();
+  return true;
 }

@@ -35,3 +35,6 @@ extern const char* const kCliUsage;  // the whole --help text
 // The largest graphics layer is the one of RETINA ON: a screen whose layer cannot be made at that
 // scale is refused (with the reason on stderr) before anything runs.
 bool ScreenFits(const CliOptions& options);
+// The text of a program file named on the command line; false (with the reason on stderr) when
+// it cannot be read.
+bool ReadProgramFile(const std::string& path, std::string& text);

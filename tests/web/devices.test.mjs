@@ -7,12 +7,12 @@
 // brindle; BRINDLE_PICTURES: where the test photograph is kept). Screenshots: /tmp/webdevices-*.png.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { serveSite } from './static_server.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 const root = join(here, '../..');
@@ -23,23 +23,12 @@ const require = createRequire(join(root, 'web/package.json'));
 const { chromium } = require('playwright-core');
 const executablePath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-  '.woff2': 'font/woff2', '.xml': 'text/xml' };
 let server, origin, browser;
 const scratch = mkdtempSync(join(tmpdir(), 'webdevices-'));
 
 before(async () => {
   assert.ok(existsSync(join(site, 'index.html')), `no site in ${site}: make web`);
-  server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    let file = join(site, path);
-    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
-    if (!existsSync(file)) { res.writeHead(404).end(); return; }
-    res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(res);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}/`;
+  ({ server, origin } = await serveSite(site));
   browser = await chromium.launch({ executablePath, args: ['--no-sandbox'] });
 });
 

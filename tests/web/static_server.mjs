@@ -5,7 +5,8 @@ import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-  '.woff2': 'font/woff2', '.data': 'application/octet-stream', '.wav': 'audio/wav' };
+  '.woff2': 'font/woff2', '.data': 'application/octet-stream', '.wav': 'audio/wav', '.xml': 'text/xml',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
 export async function serveSite(site) {
   const server = createServer((req, res) => {

@@ -152,18 +152,6 @@ void FinishProcess(const CliOptions& options, CliView& view) {
   if (g_logFile) fclose(g_logFile);
 }
 
-bool ReadProgramFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fprintf(stderr, "brindle: cannot read %s: %s\n", path.c_str(), strerror(errno));
-    return false;
-  }
-  std::stringstream contents;
-  contents << in.rdbuf();
-  text = contents.str();
-  return true;
-}
-
 int RunFile(const CliOptions& options) {
   if (!ScreenFits(options)) return 2;
   std::string text;
