@@ -248,7 +248,7 @@ test('text and pictures from the clipboard, a photo and a screenshot become data
   await saveAs(page, 'Save Screenshot As:', 'shot');
   await page.waitForSelector('#tab-files:not([hidden])');
   assert.equal(await selectedFile(page), 'shot');
-  assert.match(await viewCaption(page, 'shot'), /^shot: 1080x\d+ pixels; /);
+  assert.match(await viewCaption(page, 'shot'), /^shot: 360x\d+ pixels; /);
   await page.tap('dialog.viewer .close');
   await page.waitForFunction(() => document.querySelector('#tab-files .clipboard').textContent.includes('Image'));
   await page.screenshot({ path: '/tmp/webfiles-data-files-shot.png' });
