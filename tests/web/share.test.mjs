@@ -1,7 +1,7 @@
 // Sharing at a phone's size (360x740, touch, device scale 3): a screenshot saved as a data file
 // and offered to the share sheet (or downloaded), EMAIL through the share sheet or a mailto: link,
 // a picture data file e-mailed without a share sheet, AIRPRINT through the browser's print, and
-// the Code toolbar fitting the phone with its » menu.
+// the Code tab fitting the phone (the toolbar's » menu, wrapped lines, help at the phone's width).
 // Usage: node --test share.test.mjs (BRINDLE_SITE: the site folder).
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -198,7 +198,7 @@ test('AIRPRINT prints the terminal\'s listing alone', async () => {
   await context.close();
 });
 
-test('the Code toolbar fits a phone; the rest is in its » menu', async () => {
+test('the Code tab fits a phone: the toolbar with its » menu, wrapped lines, help', async () => {
   const { context, page, errors } = await phone({ share: false });
   await page.tap('#tabs [data-tab="code"]');
   const bar = await page.$eval('#tab-code .bar', (b) => ({ scroll: b.scrollWidth, width: b.clientWidth }));
@@ -226,6 +226,17 @@ test('the Code toolbar fits a phone; the rest is in its » menu', async () => {
   await page.tap('#tab-code .bar .more');
   await page.tap('#editor .cm-content');
   assert.equal(await page.isVisible('.bar-menu'), false);
+  // A long line wraps: the starts of the lines stay in sight.
+  await page.keyboard.insertText('\nPRINT "' + 'a long line '.repeat(10) + '"');
+  assert.ok(await page.$eval('#editor .cm-scroller', (e) => e.scrollWidth <= e.clientWidth && e.scrollLeft === 0));
+  // Help from the menu opens a page laid out at the phone's width.
+  const [help] = await Promise.all([context.waitForEvent('page'), (async () => {
+    await page.tap('#tab-code .bar .more');
+    await page.tap('.bar-menu [data-for="help"]');
+  })()]);
+  await help.waitForLoadState();
+  assert.equal(await help.evaluate(() => window.innerWidth), 360);
+  await help.close();
   // Held sideways, everything fits and the menu goes.
   await page.setViewportSize({ width: 740, height: 360 });
   await page.waitForFunction(() => document.querySelector('#tab-code .bar .more').hidden);
