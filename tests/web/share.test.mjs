@@ -213,7 +213,8 @@ test('the Code tab fits a phone: the toolbar with its » menu, wrapped lines, he
   const ids = await page.$$eval('#tab-code .bar > button:not(.more)', (bs) => bs.map((b) => b.id));
   assert.deepEqual([...shown.map((b) => b.id).filter((id) => id), ...items], ids);
   await page.screenshot({ path: '/tmp/webshare-menu.png' });
-  // A menu item does what its button does: Undo takes the typing back; a tap elsewhere closes.
+  // A menu item does what its button does: Undo takes the typing back; a tap elsewhere or Escape
+  // closes the menu.
   await page.tap('.bar-menu [data-for="undo"]');
   assert.equal(await page.isVisible('.bar-menu'), false);
   await page.click('#editor .cm-content');
@@ -225,6 +226,9 @@ test('the Code tab fits a phone: the toolbar with its » menu, wrapped lines, he
   assert.equal(await page.evaluate(() => window.brindleEditorText()), before);
   await page.tap('#tab-code .bar .more');
   await page.tap('#editor .cm-content');
+  assert.equal(await page.isVisible('.bar-menu'), false);
+  await page.tap('#tab-code .bar .more');
+  await page.keyboard.press('Escape');
   assert.equal(await page.isVisible('.bar-menu'), false);
   // A long line wraps: the starts of the lines stay in sight.
   await page.keyboard.insertText('\nPRINT "' + 'a long line '.repeat(10) + '"');

@@ -53,10 +53,13 @@ export function overflowIntoMenu(bar: HTMLElement): void {
     menu.hidden = false;
   };
   more.addEventListener('click', () => (menu.hidden ? open() : close()));
-  // A tap anywhere else closes the menu.
+  // A tap anywhere else, or Escape, closes the menu.
   document.addEventListener('pointerdown', (e) => {
     if (!menu.hidden && !menu.contains(e.target as Node) && e.target !== more) close();
   }, true);
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && !menu.hidden) close();
+  });
   new ResizeObserver(fit).observe(bar);
   // A button shown or hidden, or a new one, changes what fits.
   new MutationObserver((changes) => {
