@@ -1,6 +1,6 @@
 // Bundles the web host into the site folder beside the engine: node build.mjs SITE_DIR SOURCE_DIR
 import { build } from 'esbuild';
-import { copyFileSync, existsSync, mkdirSync, readdirSync, statSync, unlinkSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync, unlinkSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { execFileSync } from 'node:child_process';
 
@@ -41,8 +41,12 @@ else console.warn('no frontal-face cascade (opencv-data): faces are never found 
 copyFileSync(join(here, 'index.html'), join(site, 'index.html'));
 copyFileSync(join(here, 'src/style.css'), join(site, 'style.css'));
 copyFileSync(join(here, 'src/panels.css'), join(site, 'panels.css'));
+// The help pages are laid out for the phone's width, not a desktop page shrunk to fit it (a
+// table's long names may break).
 for (const page of readdirSync(join(source, 'resources')).filter((f) => f.endsWith('.html')))
-  copyFileSync(join(source, 'resources', page), join(site, 'help', page));
+  writeFileSync(join(site, 'help', page), readFileSync(join(source, 'resources', page), 'utf8')
+    .replace(/<head>/i, '<head><meta name="viewport" content="width=device-width, initial-scale=1">' +
+      '<style>td, th { overflow-wrap: anywhere; }</style>'));
 mkdirSync(join(site, 'tones'), { recursive: true });
 for (const tone of readdirSync(join(source, 'resources')).filter((f) => f.endsWith('.wav')))
   copyFileSync(join(source, 'resources', tone), join(site, 'tones', tone));

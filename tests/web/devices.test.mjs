@@ -129,7 +129,8 @@ test('the accelerometer reaches AccelX/AccelY turned with the screen; the lock a
   // Recalibrate in the editor: the present lean reads as level.
   await turn(cdp, false);
   await page.tap('#tabs [data-tab="code"]');
-  await page.tap('#recalibrate');
+  await page.tap('#tab-code .bar .more');
+  await page.tap('.bar-menu [data-for="recalibrate"]');
   await page.tap('#tabs [data-tab="output"]');
   m = await waitForText(page, /^level (\S+) (\S+)$/);
   near(m[1], 0, 'AccelY'), near(m[2], 0, 'AccelZ');

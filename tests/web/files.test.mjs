@@ -103,9 +103,12 @@ test('the load panel lists the samples; a loaded one can be undone; a save names
   const loaded = await editorText(page);
   assert.notEqual(loaded, before);
   assert.deepEqual(await page.evaluate(() => window.brindleEditorCursor()), { line: 0, column: 0 });
-  await page.tap('#undo');
+  // On a phone Undo and Redo are in the toolbar's » menu.
+  await page.tap('#tab-code .bar .more');
+  await page.tap('.bar-menu [data-for="undo"]');
   assert.equal(await editorText(page), before);
-  await page.tap('#redo');
+  await page.tap('#tab-code .bar .more');
+  await page.tap('.bar-menu [data-for="redo"]');
   assert.equal(await editorText(page), loaded);
 
   // Saved in slot 7 under a typed title: the save panel proposes no name for an unnamed slot.
@@ -245,7 +248,7 @@ test('text and pictures from the clipboard, a photo and a screenshot become data
   await saveAs(page, 'Save Screenshot As:', 'shot');
   await page.waitForSelector('#tab-files:not([hidden])');
   assert.equal(await selectedFile(page), 'shot');
-  assert.match(await viewCaption(page, 'shot'), /^shot: 1080x\d+ pixels; /);
+  assert.match(await viewCaption(page, 'shot'), /^shot: 360x\d+ pixels; /);
   await page.tap('dialog.viewer .close');
   await page.waitForFunction(() => document.querySelector('#tab-files .clipboard').textContent.includes('Image'));
   await page.screenshot({ path: '/tmp/webfiles-data-files-shot.png' });

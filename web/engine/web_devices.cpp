@@ -2,8 +2,16 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "dalib/da_error.h"
+#include "dalib/da_image.h"
 #include "dalib/da_log.h"
+#include "interp/storage_host.h"
+#include "interp/view.h"
 #include "terminal/device.h"
+#include "terminal/tty_view.h"
+#include "web/engine/web_page.h"
 
 // clang-format off
 EM_JS(void, devices_face_start, (), { Module.brindleDevices.faceStart(); });
@@ -11,9 +19,16 @@ EM_JS(void, devices_face_stop, (), { Module.brindleDevices.faceStop(); });
 EM_JS(void, devices_face_error, (const char* title, const char* message, const char* button), {
   Module.brindleDevices.faceError(UTF8ToString(title), UTF8ToString(message), UTF8ToString(button));
 });
+EM_JS(void, page_send_mail, (const char* subject, const char* body), {
+  Module.brindleShare.mail(UTF8ToString(subject), UTF8ToString(body));
+});
+EM_JS(void, page_print, (const char* listing), { Module.brindleShare.print(UTF8ToString(listing)); });
 // clang-format on
 
 namespace {
+
+// The PNG bytes of the last screenshot.
+std::string g_screenshot;
 
 // The orientation the screen reports (1 to 4), or -1 before the page has said.
 int g_screenOrientation = -1;
@@ -101,7 +116,38 @@ void RefillDeviceRecord(int width, int height, float scale, bool tablet) {
   FollowScreen(before.orientation);
 }
 
+// EMAIL and AIRPRINT: the page offers the mail to the share sheet or a mailto: link, and prints
+// the terminal's listing with the browser's print.
+void WebSendMail(const std::string& subject, const std::string& body) {
+  page_send_mail(subject.c_str(), body.c_str());
+}
+
+void WebPrintTerminal(Interpreter& interp) {
+  View* view = StorageView(interp);
+  if (view) page_print(view->TerminalText().c_str());
+}
+
 extern "C" {
+
+// The Screenshot button: the screen composed as natively (the layer at its own size with the
+// text over it) as PNG bytes; returns their count, 0 when there is no screen yet. The bytes stay
+// at bw_screenshot_data until the next call.
+EMSCRIPTEN_KEEPALIVE int bw_screenshot() {
+  g_screenshot.clear();
+  DaBitmap shot;
+  try {
+    if (!PageView().ComposeScreen(shot) || !DaImageEncodePng(shot, g_screenshot)) g_screenshot.clear();
+  } catch (const DaError& e) {
+    DaLog("Web.Screenshot: %s", e.Format().c_str());
+    g_screenshot.clear();
+  }
+  DaBitmapRelease(shot);
+  return static_cast<int>(g_screenshot.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* bw_screenshot_data() {
+  return g_screenshot.data();
+}
 
 // A reading in g with the device's own axes (x right, y up the screen, z out of it; lying flat
 // face up reads 0, 0, -1).

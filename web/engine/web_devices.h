@@ -3,6 +3,8 @@
 // face results in through the bw_ calls of web_devices.cpp; the engine reads them as it reads the
 // desktop's sensor and camera.
 
+#include <string>
+
 #include "interp/devices.h"
 
 // The latest reading in g (the sensor's, or the tilt pad's where there is no sensor).
@@ -48,3 +50,9 @@ WebFaceRecognizer& WebFaces();
 // The device record again for a view of width x height points, as the screen now stands: a
 // program's orientation lock survives it.
 void RefillDeviceRecord(int width, int height, float scale, bool tablet);
+
+// EMAIL through the page (the share sheet or a mailto: link) and AIRPRINT of the terminal's lines
+// through the browser's print.
+struct Interpreter;
+void WebSendMail(const std::string& subject, const std::string& body);
+void WebPrintTerminal(Interpreter& interp);

@@ -96,6 +96,10 @@ class PageStore final : public ConsoleStore {
     else if (!clipboardPng.empty())
       host_clipboard_png(clipboardPng.data(), static_cast<int>(clipboardPng.size()));
   }
+  bool CanSendMail() override { return true; }
+  void SendMail(const std::string& subject, const std::string& body) override { WebSendMail(subject, body); }
+  bool CanPrint() override { return true; }
+  void PrintTerminal(Interpreter& interp) override { WebPrintTerminal(interp); }
 };
 
 struct Page {
@@ -171,6 +175,10 @@ Engine& PageEngine() {
 
 ConsoleStore& PageProgramStore() {
   return g_page->store;
+}
+
+TTYView& PageView() {
+  return g_page->view;
 }
 
 void PagePersist() {

@@ -4,7 +4,9 @@
 
 #include "app/store/console_store.h"
 #include "interp/engine_host.h"
+#include "terminal/tty_view.h"
 
 Engine& PageEngine();
 ConsoleStore& PageProgramStore();
+TTYView& PageView();
 void PagePersist();

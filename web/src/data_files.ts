@@ -1,6 +1,7 @@
 // The Data Files tab: the data files of drive A as the program index lists them, the clipboard's
 // state, Paste (text or a picture from the browser's clipboard), a photo or a screenshot saved
-// under a typed name, View (text or picture with its caption) and Delete with a question.
+// under a typed name, View (text or picture with its caption), Email and Delete with a question.
+import { mailPicture, sendMail } from './mail';
 import { openSaveAs, SaveAsMode } from './panels';
 import type { Store } from './store';
 
@@ -59,6 +60,7 @@ export class DataFilesPanel {
   private readonly photoInput = element('input');
   private readonly view = element('button', undefined, 'View');
   private readonly remove = element('button', undefined, 'Delete');
+  private readonly email = element('button', undefined, 'Email');
   private names: string[] = [];
   private selected = -1;
   private clipboard: ClipboardState = { known: false, text: '', image: null };
@@ -68,7 +70,7 @@ export class DataFilesPanel {
   constructor(private readonly store: Store, private readonly alert: (title: string, message: string, buttons: string[]) => Promise<number>,
     private readonly persist: () => void) {
     const bar = element('div', 'bar');
-    bar.append(this.paste, this.photo, this.view, this.remove);
+    bar.append(this.paste, this.photo, this.view, this.remove, this.email);
     this.photoInput.type = 'file';
     this.photoInput.accept = 'image/*';
     this.photoInput.hidden = true;
@@ -92,6 +94,7 @@ export class DataFilesPanel {
     this.photoInput.addEventListener('change', () => void this.onPhotoChosen());
     this.view.addEventListener('click', () => void this.onView());
     this.remove.addEventListener('click', () => void this.onDelete());
+    this.email.addEventListener('click', () => void this.onEmail());
     this.list.addEventListener('click', (e) => {
       const row = (e.target as HTMLElement).closest('li');
       if (!row) return;
@@ -152,6 +155,7 @@ export class DataFilesPanel {
     const selected = this.selectedName() !== null;
     this.view.disabled = !selected;
     this.remove.disabled = !selected;
+    this.email.disabled = !selected;
   }
 
   private showError(text: string): void {
@@ -184,11 +188,11 @@ export class DataFilesPanel {
   }
 
   // A screenshot (PNG bytes) is offered for saving as a data file; onSaved when it was.
-  offerScreenshot(png: Uint8Array<ArrayBuffer>, onClose: () => void, onSaved: () => void): void {
+  offerScreenshot(png: Uint8Array<ArrayBuffer>, onClose: () => void, onSaved: (name: string) => void): void {
     this.pending = png;
     openSaveAs(SaveAsMode.Screenshot, '', async (name) => {
       const why = await this.pasteNewDataFile(name);
-      if (!why) onSaved();
+      if (!why) onSaved(name);
       return why;
     }, onClose);
   }
@@ -239,6 +243,24 @@ export class DataFilesPanel {
     this.showBusy('Opening a Data File...');
     try {
       await showDataFile(name, this.store.load(name));
+    } finally {
+      this.busy.hidden = true;
+    }
+  }
+
+  // A picture goes as NAME.png with the credit line, a text as the body under the file's name.
+  private async onEmail(): Promise<void> {
+    const name = this.selectedName();
+    if (name === null) return;
+    this.showBusy('Preparing to Email...');
+    try {
+      const bytes = this.store.load(name);
+      if (!bytes) return this.showError(`${name} could not be read.`);
+      const isPicture = await createImageBitmap(new Blob([bytes])).then(() => true, () => false);
+      if (isPicture) return this.showError(await mailPicture(name, bytes));
+      const end = bytes.indexOf(0);
+      this.showError('');
+      await sendMail(name, new TextDecoder().decode(end < 0 ? bytes : bytes.subarray(0, end)));
     } finally {
       this.busy.hidden = true;
     }

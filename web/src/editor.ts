@@ -62,6 +62,8 @@ export class Editor {
             this.parseTimer = window.setTimeout(() => this.reparse(), kParseDelayMs);
           }),
           lineNumbers(),
+          // A phone's narrow editor wraps long lines rather than scrolling the starts of lines away.
+          EditorView.lineWrapping,
           history(),
           search({ top: true }),
           highlightSelectionMatches(),

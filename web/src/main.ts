@@ -1,6 +1,7 @@
 // Brindle in the browser: start-up in the desktop's order, the three tabs, Run and Break, and the
 // alerts of errors and breaks.
 import { setUpArchive } from './archive';
+import { overflowIntoMenu } from './bar_overflow';
 import { Editor } from './editor';
 import { Engine } from './engine';
 import { Faces } from './faces';
@@ -56,6 +57,7 @@ function alert(title: string, message: string, buttons: string[]): Promise<numbe
 
 async function start(): Promise<void> {
   editor = new Editor(document.getElementById('editor')!);
+  overflowIntoMenu(document.querySelector('#tab-code .bar')!);
   editor.canonical = (text) => {
     if (engine.isRunning()) return null;
     engine.setProgram(text);

@@ -2,6 +2,7 @@
 // terminal text over it, painted by the engine), the input line as a real text field over the
 // terminal line, the toolbar, and touches from pointer events.
 import { Engine } from './engine';
+import { download, pictureFile } from './share';
 
 export class Output {
   private screenId = 0;
@@ -108,15 +109,22 @@ export class Output {
     e.preventDefault();
   }
 
+  // The screen composed by the engine as natively (the layer at its own size, the text over it),
+  // under the notice while it is taken; offered for saving, else downloaded.
   private screenshot(): void {
-    this.canvas.toBlob(async (blob) => {
-      if (!blob) return;
-      if (this.onScreenshot) return this.onScreenshot(new Uint8Array(await blob.arrayBuffer()));
-      const a = document.createElement('a');
-      a.href = URL.createObjectURL(blob);
-      a.download = 'Screenshot.png';
-      a.click();
-      URL.revokeObjectURL(a.href);
-    });
+    const notice = document.createElement('div');
+    notice.className = 'notice';
+    notice.textContent = 'Taking a Screenshot...';
+    this.box.append(notice);
+    requestAnimationFrame(() => window.setTimeout(() => {
+      notice.remove();
+      const m = this.engine.module;
+      const size: number = m._bw_screenshot();
+      if (!size) return;
+      const at: number = m._bw_screenshot_data();
+      const png: Uint8Array<ArrayBuffer> = m.HEAPU8.slice(at, at + size);
+      if (this.onScreenshot) return this.onScreenshot(png);
+      download(pictureFile('Screenshot', png));
+    }, 0));
   }
 }
