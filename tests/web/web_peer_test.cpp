@@ -13,7 +13,7 @@ namespace {
 struct PageRecord {
   int opens = 0;
   int closes = 0;
-  bool sendWorks = true;
+  PageSend answer = PageSend::kSent;
   std::vector<std::string> sent;
 } g_page;
 
@@ -120,12 +120,26 @@ TEST_F(WebPeerTest, SendsOnlyWhileConnectedAndAFailedSendCloses) {
   link.Send("");
   link.Send("hi");
   EXPECT_EQ(g_page.sent, (std::vector<std::string>{EncodePeerFrame(""), EncodePeerFrame("hi")}));
-  g_page.sendWorks = false;
+  g_page.answer = PageSend::kFailed;
   link.Send("lost");
   EXPECT_FALSE(link.IsConnected());
-  g_page.sendWorks = true;
+  g_page.answer = PageSend::kSent;
   link.Send("ignored");
   EXPECT_EQ(g_page.sent.size(), 2u);
+}
+
+// A channel that holds too much: the program waits (the page stops running it) until it drained.
+TEST_F(WebPeerTest, AFullChannelHoldsTheProgramUntilItDrains) {
+  Connect();
+  g_page.answer = PageSend::kFull;
+  link.Send("much");
+  EXPECT_TRUE(link.IsConnected());
+  EXPECT_TRUE(link.ProgramWaits());
+  link.OnDrained();
+  EXPECT_FALSE(link.ProgramWaits());
+  link.Send("more");
+  link.OnDisconnected();  // a peer gone frees the program too
+  EXPECT_FALSE(link.ProgramWaits());
 }
 
 // The peer leaving: what it sent before stays to be read; a message cut off is dropped.
@@ -188,8 +202,7 @@ void PagePeerClose() {
   ++g_page.closes;
 }
 
-bool PagePeerSend(const std::string& packet) {
-  if (!g_page.sendWorks) return false;
-  g_page.sent.push_back(packet);
-  return true;
+PageSend PagePeerSend(const std::string& packet) {
+  if (g_page.answer != PageSend::kFailed) g_page.sent.push_back(packet);
+  return g_page.answer;
 }

@@ -18,6 +18,7 @@ void WebPeerLink::Close() {
   connected_ = false;
   picking_ = false;
   readerWaiting_ = false;
+  outboundFull_ = false;
   PagePeerClose();
 }
 
@@ -25,10 +26,13 @@ void WebPeerLink::Send(std::string_view text) {
   if (!IsConnected()) return;
   // The far end keeps no more than this of a message.
   if (text.size() > kPeerMessageKeep) text = text.substr(0, kPeerMessageKeep);
-  if (!PagePeerSend(EncodePeerFrame(text))) {
+  PageSend sent = PagePeerSend(EncodePeerFrame(text));
+  if (sent == PageSend::kFailed) {
     DaLog("DaPeerToPeer: sending failed; closing the link.");
     Close();
+    return;
   }
+  if (sent == PageSend::kFull) outboundFull_ = true;
 }
 
 bool WebPeerLink::TakeMessage(std::string& text) {
@@ -78,6 +82,7 @@ void WebPeerLink::OnDisconnected() {
   decoder_.Reset();
   connected_ = false;
   readerWaiting_ = false;
+  outboundFull_ = false;
 }
 
 void WebPeerLink::OnCancelled() {

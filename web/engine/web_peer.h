@@ -32,13 +32,15 @@ class WebPeerLink final : public PeerLink {
   void AgeEvents() override;
   bool ConsumeConnectEvent() override { return Consume(connectEvent_); }
   bool ConsumeCancelEvent() override { return Consume(cancelEvent_); }
-  bool ProgramWaits() const override { return picking_ || (readerWaiting_ && connected_); }
+  // Also while the channel holds more than it should: the program goes on once it has drained.
+  bool ProgramWaits() const override { return picking_ || (connected_ && (readerWaiting_ || outboundFull_)); }
 
   // From the page.
   void OnConnected();
   void OnDisconnected();
   void OnCancelled();
   void OnPacket(const char* bytes, size_t size);
+  void OnDrained() { outboundFull_ = false; }
 
   size_t QueuedMessages() const { return inbound_.size(); }
 
@@ -53,12 +55,18 @@ class WebPeerLink final : public PeerLink {
   PeerFrameDecoder decoder_;
   std::deque<std::string> inbound_;
   size_t inboundBytes_ = 0;
+  bool outboundFull_ = false;
 };
 
 WebPeerLink& WebPeer();
 
 // The page's side (web_peer_page.cpp in the page; a test supplies its own): show the picker,
-// end the channel and hide the picker, send one packet (false when the channel will not take it).
+// end the channel and hide the picker, send one packet.
+enum class PageSend {
+  kFailed,  // the channel is gone, or holds too much already: the link closes
+  kSent,
+  kFull,  // sent, and now the channel holds more than it should: the page says when it drained
+};
 void PagePeerOpen();
 void PagePeerClose();
-bool PagePeerSend(const std::string& packet);
+PageSend PagePeerSend(const std::string& packet);
