@@ -57,11 +57,8 @@ async function phone() {
   return openPage(context, origin + '?peer=loopback');
 }
 
-// Whether the page holds a camera open.
-const filming = (page) => page.evaluate(() => {
-  const video = document.getElementById('peer-video');
-  return !!video.srcObject && video.srcObject.getTracks().some((t) => t.readyState === 'live');
-});
+// Whether the picker shows the camera's picture (it goes when the camera is released).
+const filming = (page) => page.evaluate(() => document.querySelector('#peer-camera video') !== null);
 
 test('one page scans the other\'s code, the other scans the answer, and they talk', async () => {
   const a = await phone(), b = await phone();
@@ -90,7 +87,7 @@ test('one page scans the other\'s code, the other scans the answer, and they tal
 
   await film(b.page);
   await a.page.tap('#peer-scan');
-  await a.page.waitForFunction(() => document.getElementById('peer-video').videoWidth > 0);
+  await a.page.waitForFunction(() => document.querySelector('#peer-camera video')?.videoWidth > 0);
   await a.page.screenshot({ path: `${shots}/qr-scan-answer.png` });
   await waitForText(a.page, /^got hi$/, 20000);
   await waitForText(b.page, /^got hello$/);

@@ -36,7 +36,7 @@ export class Peer {
       <h2>Connect to a Peer</h2>
       <p id="peer-status"></p>
       <canvas id="peer-qr" hidden></canvas>
-      <video id="peer-video" muted playsinline hidden></video>
+      <div id="peer-camera" hidden></div>
       <div id="peer-ours" class="peer-row" hidden>
         <textarea id="peer-code" readonly rows="3" aria-label="This device's code"></textarea>
         <button id="peer-copy">Copy</button>
@@ -52,9 +52,9 @@ export class Peer {
       </menu>`;
     document.body.append(this.dialog);
     const el = (id: string) => this.dialog.querySelector<HTMLElement>('#peer-' + id)!;
-    this.el = Object.fromEntries(['status', 'qr', 'video', 'ours', 'code', 'copy', 'theirs', 'paste', 'use', 'show', 'scan', 'cancel']
+    this.el = Object.fromEntries(['status', 'qr', 'camera', 'ours', 'code', 'copy', 'theirs', 'paste', 'use', 'show', 'scan', 'cancel']
       .map((id) => [id, el(id)]));
-    this.scanner = new PeerScanner(this.el.video as HTMLVideoElement, (text) => this.take(text, true));
+    this.scanner = new PeerScanner(this.el.camera, (text) => this.take(text, true));
     // Show Code invites; once this device has invited, it shows the invitation again.
     this.el.show.addEventListener('click', () => (this.ours?.kind === 'offer' ? this.showOffer() : void this.invite()));
     this.el.scan.addEventListener('click', () => this.startScan());
@@ -92,13 +92,13 @@ export class Peer {
   }
 
   // What the picker says, which of its parts show, and its buttons (a label shows one).
-  private show(status: string, parts: { qr?: boolean; ours?: boolean; theirs?: boolean; video?: boolean },
+  private show(status: string, parts: { qr?: boolean; ours?: boolean; theirs?: boolean; camera?: boolean },
     buttons: { show?: string; scan?: string }): void {
     this.el.status.textContent = status;
     this.el.qr.hidden = !parts.qr;
     this.el.ours.hidden = !parts.ours;
     this.el.theirs.hidden = parts.theirs === false;
-    this.el.video.hidden = !parts.video;
+    this.el.camera.hidden = !parts.camera;
     for (const key of ['show', 'scan'] as const) {
       this.el[key].hidden = !buttons[key];
       this.el[key].textContent = buttons[key] ?? '';
@@ -133,10 +133,10 @@ export class Peer {
 
   private startScan(): void {
     // The invitation steps back for the camera's picture; its button brings it again.
-    if (this.ours) this.show('Point the camera at the answer on the other device.', { video: true }, { show: 'Show My Code' });
-    else this.show('Point the camera at the code on the other device.', { video: true }, {});
+    if (this.ours) this.show('Point the camera at the answer on the other device.', { camera: true }, { show: 'Show My Code' });
+    else this.show('Point the camera at the code on the other device.', { camera: true }, {});
     this.scanner.start().catch((e) => {
-      this.el.video.hidden = true;
+      this.el.camera.hidden = true;
       this.el.status.textContent = `No camera (${e?.message ?? e}): paste the other device's code instead.`;
     });
   }
@@ -158,7 +158,7 @@ export class Peer {
       return false;
     }
     this.scanner.stop();
-    this.el.video.hidden = true;
+    this.el.camera.hidden = true;
     if (theirs.kind === 'offer') void this.answer(theirs);
     else void this.complete(theirs);
     return true;

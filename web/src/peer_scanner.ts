@@ -1,5 +1,6 @@
 // The camera that reads the other device's QR code: frames go to a worker (peer_scan_worker.ts)
-// one at a time, about eight a second; the camera is released as soon as the scan ends.
+// one at a time, about eight a second; the camera, and the picture of it, go as soon as the scan
+// ends.
 const kFrameMs = 125;
 // Enough pixels for a code that fills a good part of the picture.
 const kScanWidth = 640;
@@ -10,9 +11,11 @@ export class PeerScanner {
   private timer = 0;
   private busy = false;
   private generation = 0;
+  private video: HTMLVideoElement | null = null;
 
-  // found: a text read from a code; true ends the scan.
-  constructor(private readonly video: HTMLVideoElement, private readonly found: (text: string) => boolean) {}
+  // box: where the camera's picture shows while it scans. found: a text read from a code; true
+  // ends the scan.
+  constructor(private readonly box: HTMLElement, private readonly found: (text: string) => boolean) {}
 
   get scanning(): boolean { return this.stream !== null; }
 
@@ -32,8 +35,13 @@ export class PeerScanner {
       return;
     }
     this.stream = stream;
-    this.video.srcObject = stream;
-    void this.video.play().catch(() => {});
+    const video = document.createElement('video');
+    video.muted = true;
+    video.playsInline = true;
+    video.srcObject = stream;
+    this.box.replaceChildren(video);
+    void video.play().catch(() => {});
+    this.video = video;
     this.timer = window.setInterval(() => this.grab(generation), kFrameMs);
   }
 
@@ -43,13 +51,14 @@ export class PeerScanner {
     this.timer = 0;
     for (const track of this.stream?.getTracks() ?? []) track.stop();
     this.stream = null;
-    this.video.srcObject = null;
+    this.video?.remove();
+    this.video = null;
     this.busy = false;
   }
 
   private grab(generation: number): void {
     const video = this.video;
-    if (this.busy || video.readyState < 2 || !video.videoWidth) return;
+    if (this.busy || !video || video.readyState < 2 || !video.videoWidth) return;
     this.busy = true;
     const scale = Math.min(1, kScanWidth / video.videoWidth);
     createImageBitmap(video, { resizeWidth: Math.round(video.videoWidth * scale), resizeHeight: Math.round(video.videoHeight * scale) })
