@@ -32,6 +32,16 @@ await build({
   outfile: join(site, 'face-worker.js'),
   logLevel: 'warning',
 });
+// The QR reader of the peer link's pairing, likewise in a worker of its own.
+await build({
+  entryPoints: [join(here, 'src/peer_scan_worker.ts')],
+  bundle: true,
+  minify: true,
+  format: 'iife',
+  target: ['es2020'],
+  outfile: join(site, 'peer-scan-worker.js'),
+  logLevel: 'warning',
+});
 mkdirSync(join(site, 'opencv'), { recursive: true });
 copyFileSync(join(here, 'node_modules/@techstark/opencv-js/dist/opencv.js'), join(site, 'opencv/opencv.js'));
 const cascade = ['/usr/share/opencv4/haarcascades', '/usr/share/opencv/haarcascades']

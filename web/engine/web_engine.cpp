@@ -27,6 +27,7 @@
 #include "terminal/tty_view.h"
 #include "web/engine/web_devices.h"
 #include "web/engine/web_page.h"
+#include "web/engine/web_peer.h"
 #include "web/engine/web_sound.h"
 
 // clang-format off
@@ -199,7 +200,8 @@ EMSCRIPTEN_KEEPALIVE void bw_create(int width, int height, double scale, int tab
                                  .storage = &g_page->store,
                                  .sound = &g_page->sound,
                                  .accel = &WebAccel(),
-                                 .face = &WebFaces()});
+                                 .face = &WebFaces(),
+                                 .peer = &WebPeer()});
   try {
     ConvertLegacyFiles();
     LoadStartProgram(*g_page->engine, g_page->store);
@@ -244,7 +246,7 @@ EMSCRIPTEN_KEEPALIVE void bw_break() {
 
 // Slices for up to budget milliseconds. Returns what the page waits for: 0 nothing (idle),
 // 1 more slices, 2 a line in the field, 3 a touch (PAUSE or a listing page), 4 a sleep (see
-// bw_sleep_left).
+// bw_sleep_left), 5 the peer link (the page wakes the engine when the link stirs).
 EMSCRIPTEN_KEEPALIVE int bw_slices(double budget) {
   Engine& engine = *g_page->engine;
   double end = emscripten_get_now() + budget;
@@ -269,6 +271,10 @@ EMSCRIPTEN_KEEPALIVE int bw_slices(double budget) {
       }
       if (!g_page->view.Drawn()) g_page->view.Redraw();
       RunSliceAndPlans(engine, 2048);
+      if (WebPeer().ProgramWaits()) {
+        wait = 5;
+        return;
+      }
       if (emscripten_get_now() >= end && EngineBusy(engine)) {
         wait = 1;
         return;

@@ -22,7 +22,8 @@ import type { Sound } from './sound';
 declare const BrindleEngine: (module: object) => Promise<any>;
 
 // What bw_slices reports.
-const enum Wait { Idle = 0, More = 1, Line = 2, Touch = 3, Sleep = 4 }
+// Peer: the program waits on the link, whose page side wakes the engine when something arrives.
+const enum Wait { Idle = 0, More = 1, Line = 2, Touch = 3, Sleep = 4, Peer = 5 }
 
 const kSliceMs = 8;
 

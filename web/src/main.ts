@@ -9,6 +9,7 @@ import { registerOffline } from './offline';
 import { setUpFiles } from './files_setup';
 import { copyPng } from './clipboard';
 import { Output } from './output';
+import { Peer } from './peer';
 import { Sound } from './sound';
 import { Tilt } from './tilt';
 
@@ -96,6 +97,7 @@ async function start(): Promise<void> {
   output.attach(engine);
   new Tilt(engine).start();
   new Faces(engine, alert).start();
+  new Peer(engine).start();
   setUpArchive(engine, alert);
   setUpFiles(engine, editor, output, selectTab, alert);
   editor.text = engine.program();
