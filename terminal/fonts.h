@@ -22,7 +22,8 @@ struct FontFamily {
 const FontFamily* FindFontFamily(std::string_view name);
 
 // Starts loading the font configuration on a thread of its own (fontconfig reads dozens of files),
-// so a host can call it first thing and let the rest of its start-up overlap with it.
+// so a host can call it first thing and let the rest of its start-up overlap with it. The text
+// libraries themselves are opened by the caller; the process waits for the thread when it exits.
 void WarmUpFonts();
 // True once the warm-up has finished: measuring text then costs no wait.
 bool FontsReady();

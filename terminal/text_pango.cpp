@@ -2,9 +2,11 @@
 // font configuration.
 #include <pthread.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -220,22 +222,40 @@ void DrawTextAt(cairo_t* context, const TextFont& font, std::string_view text, d
 }
 
 namespace {
+
 std::atomic<bool> g_fontsReady{false};
+std::thread* g_warmUp = nullptr;
+pid_t g_warmUpProcess = 0;
+
+// The process ends only once the warm-up has: exit runs the libraries' destructors, and a load on
+// the warm-up thread after that would run their constructors a second time (GLib aborts when it
+// registers its types again). A forked child has no such thread, and the thread may end the
+// process itself when the libraries are missing.
+void FinishWarmUp() {
+  if (!g_warmUp || getpid() != g_warmUpProcess) return;
+  if (g_warmUp->get_id() == std::this_thread::get_id()) return;
+  if (g_warmUp->joinable()) g_warmUp->join();
+}
+
 }  // namespace
 
 void WarmUpFonts() {
   static std::once_flag once;
   std::call_once(once, [] {
     ShrinkThreadStacks();
+    // The libraries are opened here, before the thread, so that their constructors (GLib's type
+    // registration among them) run on this thread and the warm-up thread opens nothing.
+    DaGfx();
+    if (atexit(FinishWarmUp) != 0) return;  // with no way to wait for it, no warm-up
     try {
-      // Detached: a run that never measures text may end while the configuration still loads.
-      std::thread([] {
+      g_warmUpProcess = getpid();
+      g_warmUp = new std::thread([] {
         if (!RoomForFontThreads()) return;  // the first font reports it
         // Font maps are per thread, the configuration they wait for is shared by all of them.
         PangoFontMap* map = pango_cairo_font_map_get_default();
         if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
         g_fontsReady.store(true, std::memory_order_release);
-      }).detach();
+      });
     } catch (const std::system_error&) {
       // No thread to spare: the fonts load when text is first measured.
     }

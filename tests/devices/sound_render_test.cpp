@@ -232,20 +232,29 @@ TEST(SoundRender, ThreeChannelsSoundAllThreePitches) {
     EXPECT_NEAR(peaks[i], expected[i], expected[i] * 0.01) << i;
 }
 
-TEST(SoundRender, VolumeHalfHalvesTheAmplitude) {
-  Render r = RenderMusic([](MusicSequencer& music) {
-    Queue(music, 0, "C4,4");
-    WaitIdle(music);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    music.SetVolume(0.5f);
-    Queue(music, 0, "C4,4");
-  });
-  ASSERT_TRUE(r.Ok());
+// The level of a render's one note away from its attack and its fade. The mixer keeps to the wall
+// clock and catches up in a burst when a loaded machine holds it back, so a note may come out
+// shorter than it was played, and two notes with no gap between them; a note's level holds.
+double NoteLevel(const Render& r) {
   auto spans = Sounding(r.samples);
-  ASSERT_EQ(spans.size(), 2u);
-  double loud = Rms(r.samples, spans[0].start + 0.05, 0.15);
-  double soft = Rms(r.samples, spans[1].start + 0.05, 0.15);
-  EXPECT_NEAR(soft / loud, 0.5, 0.05);
+  if (spans.size() != 1 || spans[0].Length() < 0.1) return -1;
+  return Rms(r.samples, spans[0].start + 0.03, spans[0].Length() - 0.06);
+}
+
+TEST(SoundRender, VolumeHalfHalvesTheAmplitude) {
+  auto play = [](float volume) {
+    return RenderMusic([volume](MusicSequencer& music) {
+      music.SetVolume(volume);
+      Queue(music, 0, "C4,2");
+    });
+  };
+  Render loud = play(1.0f);
+  Render soft = play(0.5f);
+  ASSERT_TRUE(loud.Ok() && soft.Ok());
+  double loudLevel = NoteLevel(loud), softLevel = NoteLevel(soft);
+  ASSERT_GT(loudLevel, 0) << "the loud note did not render as one note";
+  ASSERT_GT(softLevel, 0) << "the soft note did not render as one note";
+  EXPECT_NEAR(softLevel / loudLevel, 0.5, 0.05);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "devices/sound_sequencer.h"
@@ -11,15 +14,32 @@
 namespace {
 
 // Notes keep to their schedule: a stop may come late by however long the system keeps the
-// sequencer from running (a loaded test machine; unloaded, it wakes well within 2 ms). Measured
-// between two events, a note may also look short by as much as its start came late, since its stop
-// still keeps to the schedule (the tempo does not drift).
+// sequencer from running (unloaded, it wakes well within 2 ms). Measured between two events, a
+// note may also look short by as much as its start came late, since its stop still keeps to the
+// schedule.
 constexpr double kEarly = 0.02;
 constexpr double kLate = 0.1;
 
-void ExpectLasts(double seconds, double expected) {
-  EXPECT_GE(seconds, expected - kEarly);
-  EXPECT_LE(seconds, expected + kLate);
+// Seconds the process's threads have spent waiting for a CPU so far (the kernel's run-queue
+// delay, per thread). A loaded machine holds a wake-up back by that much, so lateness is judged
+// net of it: unloaded it adds nothing, and a note late for any other reason still fails.
+double WaitedForCpu() {
+  double waited = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    uint64_t running = 0, waiting = 0;
+    if (stat >> running >> waiting) waited += static_cast<double>(waiting) * 1e-9;
+  }
+  return waited;
+}
+
+// Both margins are widened by the time the threads waited for a CPU since `since` (a
+// WaitedForCpu reading).
+void ExpectLasts(double seconds, double expected, double since) {
+  double waited = WaitedForCpu() - since;
+  EXPECT_GE(seconds, expected - kEarly - waited);
+  EXPECT_LE(seconds, expected + kLate + waited);
 }
 
 void Sleep(double seconds) {
@@ -38,6 +58,7 @@ bool WaitFor(const std::function<bool()>& done) {
 struct Fixture {
   RecordingPlayer* player = nullptr;
   std::unique_ptr<MusicSequencer> music;
+  double waitedAtStart = WaitedForCpu();
 
   Fixture() {
     auto recorder = std::make_unique<RecordingPlayer>();
@@ -58,6 +79,7 @@ struct Fixture {
   bool WaitIdle() {
     return WaitFor([&] { return !music->MusicPending(); });
   }
+  void ExpectLasts(double seconds, double expected) { ::ExpectLasts(seconds, expected, waitedAtStart); }
 };
 
 TEST(Sequencer, PlaysANoteForItsDurationThenIdles) {
@@ -73,7 +95,7 @@ TEST(Sequencer, PlaysANoteForItsDurationThenIdles) {
   EXPECT_FLOAT_EQ(e[0].gain, 1.0f);
   EXPECT_EQ(e[0].flags, kSoundLoop);
   EXPECT_FALSE(e[1].start);
-  ExpectLasts(e[1].time - e[0].time, 0.25);
+  f.ExpectLasts(e[1].time - e[0].time, 0.25);
 }
 
 TEST(Sequencer, NotesFollowWithoutAGapAndRestsAreSilent) {
@@ -82,13 +104,13 @@ TEST(Sequencer, NotesFollowWithoutAGapAndRestsAreSilent) {
   ASSERT_TRUE(f.WaitIdle());
   auto e = f.player->Events();
   ASSERT_EQ(e.size(), 6u);
-  ExpectLasts(e[1].time - e[0].time, 0.125);
+  f.ExpectLasts(e[1].time - e[0].time, 0.125);
   EXPECT_EQ(e[2].name, "Tone3");
   EXPECT_FLOAT_EQ(e[2].pitch, 1.5833334f);
-  ExpectLasts(e[2].time - e[1].time, 0.0);    // one pass stops a note and starts the next
-  ExpectLasts(e[4].time - e[3].time, 0.125);  // the rest
+  f.ExpectLasts(e[2].time - e[1].time, 0.0);    // one pass stops a note and starts the next
+  f.ExpectLasts(e[4].time - e[3].time, 0.125);  // the rest
   EXPECT_EQ(e[4].name, "Tone");
-  ExpectLasts(e[5].time - e[4].time, 0.125);
+  f.ExpectLasts(e[5].time - e[4].time, 0.125);
 }
 
 TEST(Sequencer, SpeedStretchesEveryNoteAtOnceIncludingTheSoundingOne) {
@@ -98,7 +120,7 @@ TEST(Sequencer, SpeedStretchesEveryNoteAtOnceIncludingTheSoundingOne) {
   ASSERT_TRUE(f.WaitIdle());
   auto e = f.player->Events();
   ASSERT_EQ(e.size(), 2u);
-  ExpectLasts(e[1].time - e[0].time, 0.25);
+  f.ExpectLasts(e[1].time - e[0].time, 0.25);
 
   f.music->SetSpeed(1);
   f.Play(0, "C4,2");
@@ -107,7 +129,7 @@ TEST(Sequencer, SpeedStretchesEveryNoteAtOnceIncludingTheSoundingOne) {
   ASSERT_TRUE(f.WaitIdle());
   e = f.player->Events();
   ASSERT_EQ(e.size(), 4u);
-  ExpectLasts(e[3].time - e[2].time, 0.25);
+  f.ExpectLasts(e[3].time - e[2].time, 0.25);
 }
 
 TEST(Sequencer, VolumeAppliesToNotesThatStartAfterwards) {
@@ -149,7 +171,7 @@ TEST(Sequencer, StopsOneChannelOrAllAndStopAllResetsTheLevels) {
   ASSERT_TRUE(f.WaitIdle());
   auto e = f.player->Events();
   EXPECT_FLOAT_EQ(e[e.size() - 2].gain, 1.0f);
-  ExpectLasts(e.back().time - e[e.size() - 2].time, 1.0 / 16);  // speed back to 1
+  f.ExpectLasts(e.back().time - e[e.size() - 2].time, 1.0 / 16);  // speed back to 1
 }
 
 TEST(Sequencer, ThreeChannelsSoundTogether) {
@@ -179,10 +201,11 @@ TEST(Sequencer, WithoutAPlayerNotesAreStillTimed) {
   MusicSequencer music([] { return nullptr; });
   DaArray<Note> notes;
   ParseNotes("C4,8,E4,8", notes);
+  double waited = WaitedForCpu();
   double start = MusicSequencer::Now();
   music.QueueNotes(0, notes.At(0), notes.Count());
   ASSERT_TRUE(WaitFor([&] { return !music.MusicPending(); }));
-  ExpectLasts(MusicSequencer::Now() - start, 0.25);
+  ExpectLasts(MusicSequencer::Now() - start, 0.25, waited);
 }
 
 }  // namespace

@@ -128,12 +128,15 @@ class OutputTest : public QObject, private WindowFixture {
     QString sample = QString::fromUtf8(file.readAll());
     QVERIFY(sample.contains("SLEEP 0.02") && sample.contains("PRINT \"Last tilt"));
     sample.replace("SLEEP 0.02", "SLEEP 0.002");
+    // ACCELCALIBRATE takes the flat machine as level over the commands that follow it: by the
+    // twentieth frame it has, however slowly a loaded machine got there.
+    sample.replace("NEXT FRAME", "IF FRAME = 20 THEN\nPRINT \"ROLLING\"\nENDIF\nNEXT FRAME");
     sample.replace("PRINT \"Last tilt",
                    "PRINT \"AT \"; X > ScreenWidth / 2; Y < ScreenHeight / 2; \" ON \"; "
                    "X >= R AND X <= ScreenWidth - R AND Y >= R AND Y <= ScreenHeight - R\n"
                    "PRINT \"Last tilt");
     Run(sample);
-    QTest::qWait(100);  // ACCELCALIBRATE takes the flat machine as level
+    QVERIFY2(WaitForTerminal("ROLLING", 10000), qPrintable(TerminalText()));
     View().SetPadLean(0.6f, 0.6f);
     QVERIFY2(WaitForTerminal("AT 11 ON 1", 10000), qPrintable(TerminalText()));
     View().SetPadLean(0, 0);

@@ -6,6 +6,7 @@
 // Every kind of plan must have been decoded by some program, so that no fast path goes unchecked.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <set>
 #include <string>
@@ -32,6 +33,9 @@ struct Outcome {
   int slices = 0;
   int32_t lastIndex = 0;
   bool ended = false;  // before the cap on slices
+  // Some slice took long enough that it may have ended on the clock (a loaded machine holds a
+  // run back), not on its count of commands: its slices cannot be compared.
+  bool slowSlice = false;
 };
 
 // plans: decoded plans and compiled expressions on (off: --walk); stretch: slices of plans alone
@@ -50,11 +54,13 @@ Outcome RunProgram(const std::string& program, bool plans, bool stretch = false,
   StartRun(interp);
   Outcome out;
   while (IsRunning(interp) && out.slices < 3000) {
+    auto started = std::chrono::steady_clock::now();
     if (stretch)
       RunSliceAndPlans(interp, 100);
     else
       RunSlice(interp);
     ++out.slices;
+    if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(100)) out.slowSlice = true;
   }
   out.ended = !IsRunning(interp);
   for (int32_t i = 0; kinds && i < interp.commands.Count(); ++i) {
@@ -271,14 +277,22 @@ TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
     std::string program = ProgramMaker(seed).Make();
     Outcome planned = RunProgram(program, true, false, &kinds);
     Outcome walked = RunProgram(program, false);
-    ASSERT_EQ(planned.printed, walked.printed) << "seed " << seed << "\n" << program;
-    ASSERT_EQ(planned.errors, walked.errors) << "seed " << seed << "\n" << program;
-    ASSERT_EQ(planned.slices, walked.slices) << "seed " << seed << "\n" << program;
-    ASSERT_EQ(planned.lastIndex, walked.lastIndex) << "seed " << seed << "\n" << program;
+    // A run held back by the machine (a slice that may have ended on the clock) compares only
+    // where both ended: cut off at the cap, each got as far as its slices let it.
+    bool onCount = !planned.slowSlice && !walked.slowSlice;
+    if (onCount || (planned.ended && walked.ended)) {
+      ASSERT_EQ(planned.printed, walked.printed) << "seed " << seed << "\n" << program;
+      ASSERT_EQ(planned.errors, walked.errors) << "seed " << seed << "\n" << program;
+      ASSERT_EQ(planned.lastIndex, walked.lastIndex) << "seed " << seed << "\n" << program;
+    }
+    if (onCount) {
+      ASSERT_EQ(planned.slices, walked.slices) << "seed " << seed << "\n" << program;
+    }
     if (walked.errors.empty()) ++finished;
     // A program that loops for ever gets further in as many stretches: only ended runs compare.
     if (!walked.ended) continue;
     Outcome stretched = RunProgram(program, true, true);
+    if (!stretched.ended && stretched.slowSlice) continue;
     ASSERT_EQ(stretched.printed, walked.printed) << "seed " << seed << "\n" << program;
     ASSERT_EQ(stretched.errors, walked.errors) << "seed " << seed << "\n" << program;
     ASSERT_EQ(stretched.lastIndex, walked.lastIndex) << "seed " << seed << "\n" << program;

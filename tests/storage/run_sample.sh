@@ -2,7 +2,9 @@
 # Runs one shipped sample headless with scripted input: it must end by itself, within the time
 # limit, without an interpreter error. It runs twice, as usual and with --walk (the executors
 # alone): both must print the same and leave the same screen. A sample that reads the clock
-# (RANDOMIZE, TIME$, DATE$) gets three tries, since the clock may tick on between the two runs.
+# (RANDOMIZE, TIME$, DATE$) runs both ways on a clock that starts at the same moment (faketime),
+# so a loaded machine's slower run cannot move it into another second; it gets three tries all
+# the same, in case one run is held back a whole second before it reads the clock.
 set -u
 brindle=$1
 sample=$2
@@ -11,14 +13,22 @@ input=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tries=1
-grep -qE 'RANDOMIZE|TIME\$|DATE\$' "$sample" && tries=3
+clock=()
+if grep -qE 'RANDOMIZE|TIME\$|DATE\$' "$sample"; then
+  tries=3
+  if command -v faketime > /dev/null; then
+    clock=(faketime -f '@2026-01-01 12:00:00')
+    # The clock is a preloaded library: AddressSanitizer's runtime then is not the first one.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+  fi
+fi
 for ((try = 1; try <= tries; ++try)); do
   for way in plain walk; do
     walk=()
     [ $way = walk ] && walk=(--walk)
     rm -rf "${work:?}/$way"
     mkdir "$work/$way"
-    timeout 45 "$brindle" run "$sample" --documents "$work/$way" --seed 1 --screenshot "$work/$way.png" \
+    timeout 45 "${clock[@]}" "$brindle" run "$sample" --documents "$work/$way" --seed 1 --screenshot "$work/$way.png" \
       "${walk[@]}" < "$input" > "$work/$way.out" 2> "$work/$way.err"
     status=$?
     if [ $status -ne 0 ] || grep -q "^ERROR: " "$work/$way.out"; then

@@ -68,8 +68,35 @@ async function enterProgram(page, lines) {
   if (lines.length > 1) await page.keyboard.insertText(lines.slice(1).join('\n'));
 }
 
+// Keeps count of the frames and timers the page asks for, and of those still to come.
+function countCallbacks() {
+  const pending = new Set();
+  let asked = 0;
+  const track = (set, clear, once) => {
+    const setOriginal = window[set].bind(window), clearOriginal = window[clear].bind(window);
+    window[set] = (fn, ...rest) => {
+      asked++;
+      const id = setOriginal((...args) => {
+        if (once) pending.delete(set + id);
+        if (typeof fn === 'function') fn(...args);
+      }, ...rest);
+      pending.add(set + id);
+      return id;
+    };
+    window[clear] = (id) => {
+      pending.delete(set + id);
+      clearOriginal(id);
+    };
+  };
+  track('setTimeout', 'clearTimeout', true);
+  track('setInterval', 'clearInterval', false);
+  track('requestAnimationFrame', 'cancelAnimationFrame', true);
+  window.brindleCallbacks = () => ({ asked, pending: pending.size });
+}
+
 test('the banner shows on the output tab at start', async () => {
   const { context, page, errors } = await phone();
+  await page.addInitScript(countCallbacks);
   const started = Date.now();
   await open(page);
   const text = await terminal(page);
@@ -87,15 +114,15 @@ test('the banner shows on the output tab at start', async () => {
   assert.ok(lit > 100, `banner pixels: ${lit}`);
   console.log(`banner after ${Date.now() - started} ms`);
   await page.screenshot({ path: '/tmp/web-banner.png' });
-  // Nothing runs: the page does no work (no frames requested, no timers).
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const before = await busy();
-  await page.waitForTimeout(2000);
-  const idle = (await busy()) - before;
-  console.log(`idle page: ${(idle * 1000).toFixed(1)} ms of work in 2 s`);
-  assert.ok(idle < 0.05, `the idle page worked ${idle} s in 2 s`);
+  // Nothing runs: once the start-up's last timer has fired, the page asks for no frame and no timer
+  // (counted, not timed: a loaded machine stretches the work but adds none).
+  // Polled from here: the page's own polling would ask for frames.
+  const callbacks = () => page.evaluate(() => window.brindleCallbacks());
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  for (let i = 0; i < 150 && (await callbacks()).pending > 0; i++) await sleep(100);
+  const settled = await callbacks();
+  await sleep(2000);
+  assert.deepEqual(await callbacks(), settled, 'the idle page asked for frames or timers');
   assert.deepEqual(errors, []);
   await context.close();
 });
