@@ -132,11 +132,20 @@ void StartRun(Interpreter& interp) {
 
 namespace {
 
+// The browser's engine compiles a hot function again, optimized, on a thread of its own, in time
+// that grows faster than the function: the run loop, which holds the next command's step twice,
+// keeps one out-of-line copy there.
+#ifdef __EMSCRIPTEN__
+#define BRINDLE_STEP_INLINE [[gnu::noinline]]
+#else
+#define BRINDLE_STEP_INLINE [[gnu::always_inline]] inline
+#endif
+
 // Runs the next command of the program, passing over labels, REM and ENDIF. True when it ran by
 // its decoded plan. The run loop is built twice, with and without the trace, so that tracing
 // costs nothing per command while it is off.
 template <bool kTrace>
-[[gnu::always_inline]] inline bool ExecuteNext(Interpreter& interp) {
+BRINDLE_STEP_INLINE bool ExecuteNext(Interpreter& interp) {
   for (;;) {
     // One unsigned test catches both ends: past the last command the run ends; below the first
     // (a RETURN to a GOSUB typed at the console pops -1) it stops there.
