@@ -20,21 +20,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 
 #include "app/cli_line_editor.h"
+#include "app/cli_session.h"
 #include "app/cli_shell.h"
 #include "app/cli_view.h"
 #include "app/store/console_store.h"
 #include "app/store/program_store.h"
 #include "dalib/da_error.h"
 #include "dalib/da_file.h"
-#include "dalib/da_log.h"
 #include "devices/accel_sources.h"
 #include "devices/face_recognizer.h"
 #include "devices/peer_tcp.h"
@@ -321,15 +319,7 @@ struct Session {
         interp(*engine) {
     if (!options.accel.empty() && !accel)
       fprintf(stderr, "brindle: cannot read the tilt readings in %s\n", options.accel.c_str());
-    SetTrace(interp, options.trace);
-    SetWalk(interp, options.walk);
-    if (!options.paste.empty()) {
-      std::ifstream in(options.paste, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      store.clipboard = text.str();
-    }
-    if (options.hasSeed) srand(options.seed);
+    ApplyEngineOptions(interp, store, options);
   }
   std::unique_ptr<SoundEngine> sound;
   std::unique_ptr<PeerLink> peer;
@@ -351,8 +341,6 @@ bool OnTerminal() {
   return isatty(0) && isatty(1);
 }
 
-FILE* g_logFile = nullptr;
-
 void SetUpProcess(const CliOptions& options) {
   static char buffer[1 << 16];
   // A terminal gets each line as it is printed; pipes and files get whole blocks.
@@ -360,12 +348,7 @@ void SetUpProcess(const CliOptions& options) {
   InstallBreakHandler();
   SetUpStorage(options.documents, BRINDLE_SOURCE_DIR);
   ConvertLegacyFiles();
-  if (options.log == "-") {
-    DaSetLogSink(stderr);
-  } else if (!options.log.empty()) {
-    g_logFile = fopen(options.log.c_str(), "w");
-    if (g_logFile) DaSetLogSink(g_logFile);
-  }
+  OpenLog(options);
 }
 
 // --screenshot: the composed screen when the run or session ends.
@@ -378,8 +361,7 @@ void SaveScreenshot(const CliOptions& options, CliView& view) {
 void FinishProcess() {
   fflush(stdout);
   ReleaseTerminal();
-  DaSetLogSink(nullptr);
-  if (g_logFile) fclose(g_logFile);
+  CloseLog();
 }
 
 // Keeps the screen live: what was printed reaches stdout within flushEvery. Between slices this
@@ -491,9 +473,8 @@ int RunFile(const CliOptions& options) {
     session->stdinLines.wantsEditor = true;
     session->view.Host().TrackOpenLine();
   }
-  if (!SetProgramText(session->interp, text)) {
+  if (!SetProgramFromFile(session->interp, options, text)) {
     FinishProcess();
-    fprintf(stderr, "brindle: %s is too large: %s\n", options.file.c_str(), kProgramTooLarge);
     return 2;
   }
   StartRun(session->interp);
@@ -515,9 +496,8 @@ int RunImmediate(const CliOptions& options) {
   bool onTerminal = OnTerminal();
   auto session = std::make_unique<Session>(options, "", onTerminal);
   Engine& interp = session->interp;
-  if (!options.file.empty() && !SetProgramText(interp, program)) {
+  if (!options.file.empty() && !SetProgramFromFile(interp, options, program)) {
     FinishProcess();
-    fprintf(stderr, "brindle: %s is too large: %s\n", options.file.c_str(), kProgramTooLarge);
     return 2;
   }
   if (isatty(1)) session->flushEvery = 0;

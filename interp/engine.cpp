@@ -132,11 +132,20 @@ void StartRun(Interpreter& interp) {
 
 namespace {
 
+// The browser's engine compiles a hot function again, optimized, on a thread of its own, in time
+// that grows faster than the function: the run loop, which holds the next command's step twice,
+// keeps one out-of-line copy there.
+#ifdef __EMSCRIPTEN__
+#define BRINDLE_STEP_INLINE [[gnu::noinline]]
+#else
+#define BRINDLE_STEP_INLINE [[gnu::always_inline]] inline
+#endif
+
 // Runs the next command of the program, passing over labels, REM and ENDIF. True when it ran by
 // its decoded plan. The run loop is built twice, with and without the trace, so that tracing
 // costs nothing per command while it is off.
 template <bool kTrace>
-[[gnu::always_inline]] inline bool ExecuteNext(Interpreter& interp) {
+BRINDLE_STEP_INLINE bool ExecuteNext(Interpreter& interp) {
   for (;;) {
     // One unsigned test catches both ends: past the last command the run ends; below the first
     // (a RETURN to a GOSUB typed at the console pops -1) it stops there.
@@ -214,13 +223,29 @@ template <bool kTrace>
 // The slice's clock: read after each command its executor ran, never after a plan. Plans finish in
 // a bounded, short time, so a slice of plans alone needs no clock; the first executor command
 // starts the clock, and the slice ends once 0.125 s have passed since.
-bool SliceTimedOut(int n, int64_t& deadline) {
+//
+// In the browser build each read is a call out of the module, dear beside a short command such
+// as PRINT: there the clock is read at every kCommandsPerRead-th executor command only, so a
+// slice may outrun 0.125 s by that many commands less one.
+struct SliceClock {
+  int64_t deadline = 0;  // 0 until the clock starts
+#ifdef __EMSCRIPTEN__
+  static constexpr int kCommandsPerRead = 8;
+  int unread = 0;  // executor commands since the last read
+#endif
+};
+
+bool SliceTimedOut(int n, SliceClock& clock) {
+#ifdef __EMSCRIPTEN__
+  if (++clock.unread < SliceClock::kCommandsPerRead) return false;
+  clock.unread = 0;
+#endif
   int64_t now = MonotonicNanos();
-  if (deadline == 0) {
-    deadline = now + kSliceNanos;
+  if (clock.deadline == 0) {
+    clock.deadline = now + kSliceNanos;
     return false;
   }
-  if (now <= deadline) return false;
+  if (now <= clock.deadline) return false;
   DaLog("Code.Tick: pipeline timeout break after %d executed commands.", n);
   return true;
 }
@@ -228,13 +253,13 @@ bool SliceTimedOut(int n, int64_t& deadline) {
 // True when the slice ended because its budget ran out inside a run of plans.
 template <bool kTrace>
 bool RunSliceLoop(Interpreter& interp) {
-  int64_t deadline = 0;
+  SliceClock clock;
   for (int n = 0; n < kSliceCommands; ++n) {
     // The previous command's id, read before the step: a command may replace the program list.
     int32_t previousId = interp.current ? interp.current->id : -1;
     bool planned = StepInline<kTrace>(interp);
     if (!interp.current) return false;
-    if (!planned && SliceTimedOut(n, deadline)) return false;
+    if (!planned && SliceTimedOut(n, clock)) return false;
     if (previousId < 0 || !IsPipelined(previousId)) {
       DaLog("Code.Tick: pipeline break after %d executed commands.", n);
       return false;
@@ -249,7 +274,7 @@ bool RunSliceLoop(Interpreter& interp) {
       }
       TickAccelInline(interp);
       planned = ExecuteNext<kTrace>(interp);
-      if (!planned && (!interp.current || SliceTimedOut(n, deadline))) return false;
+      if (!planned && (!interp.current || SliceTimedOut(n, clock))) return false;
     }
   }
   return false;

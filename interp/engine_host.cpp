@@ -186,7 +186,9 @@ bool StopRaised(const RunBudget& budget) {
 HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget) {
   HostNeed need;
   if (HostNeeded(engine, false, need)) return need;
-  auto start = std::chrono::steady_clock::now();
+  // The clock only for a budget in seconds: in the browser build a read is a call out of the module.
+  auto start =
+      budget.seconds > 0 ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
   for (int slice = 0;;) {
     if (RunSliceInPlans(engine) && budget.planStretch > 0) {
       // Plans change nothing the checks between slices or a slice's first step read.

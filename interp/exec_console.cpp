@@ -164,7 +164,8 @@ void ExecPrint(Interpreter& interp) {
   } else {
     UngetToken(interp);
   }
-  char picture[256] = "";
+  char picture[256];  // read as a C string: empty unless USING fills it
+  picture[0] = 0;
   if (NextToken(interp) && interp.tokenType == kKeyword && interp.keywordId == kIdUsing) {
     if (!NextToken(interp) || interp.tokenType != kString || !interp.tokenText[0])
       return RaiseError(interp, kErrSyntax);

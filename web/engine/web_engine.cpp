@@ -249,38 +249,47 @@ EMSCRIPTEN_KEEPALIVE void bw_break() {
 // bw_sleep_left), 5 the peer link (the page wakes the engine when the link stirs).
 EMSCRIPTEN_KEEPALIVE int bw_slices(double budget) {
   Engine& engine = *g_page->engine;
-  double end = emscripten_get_now() + budget;
+  double start = emscripten_get_now();
   int wait = 0;
   Guarded([&] {
-    while (EngineBusy(engine)) {
-      if (IsWaitingForInput(engine)) {
-        wait = 2;
-        return;
-      }
-      if (IsPaused(engine)) {
-        wait = 3;
-        return;
-      }
-      if (IsSleeping(engine)) {
-        wait = 4;
-        return;
-      }
-      if (IsStalled(engine) && !IsListing(engine)) {
-        EndRun(engine);
-        break;
-      }
+    // The clock is a call out of the module, dear beside a slice of PRINT: it is read after a
+    // run of slices, which doubles while runs are short beside the budget. At most kMostSlices
+    // between reads keeps a Break answered in time when slices turn slow (drawing) mid-run.
+    constexpr int kMostSlices = 32;
+    int slices = 1;
+    for (double before = start;;) {
       if (!g_page->view.Drawn()) g_page->view.Redraw();
-      RunSliceAndPlans(engine, 2048);
-      if (WebPeer().ProgramWaits()) {
-        wait = 5;
-        return;
+      switch (RunUntilHostNeeded(engine, {.slices = slices, .planStretch = 2048})) {
+        case HostNeed::kEnded:
+          wait = g_page->view.IsInputing() ? 2 : 0;  // the immediate prompt's field
+          return;
+        case HostNeed::kInput:
+          wait = 2;
+          return;
+        case HostNeed::kPause:
+        case HostNeed::kListing:
+          wait = 3;
+          return;
+        case HostNeed::kSleep:
+          wait = 4;
+          return;
+        case HostNeed::kStalled:
+          EndRun(engine);  // an empty program list has nothing to wait for
+          continue;
+        case HostNeed::kPeer:
+          wait = 5;
+          return;
+        case HostNeed::kBudget:
+          break;
       }
-      if (emscripten_get_now() >= end && EngineBusy(engine)) {
+      double now = emscripten_get_now();
+      if (now - start >= budget) {
         wait = 1;
         return;
       }
+      if (slices < kMostSlices && (now - before) * 8 < budget) slices *= 2;
+      before = now;
     }
-    wait = g_page->view.IsInputing() ? 2 : 0;
   });
   return wait;
 }

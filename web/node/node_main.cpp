@@ -10,12 +10,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/cli_options.h"
+#include "app/cli_session.h"
 #include "app/cli_shell.h"
 #include "app/cli_view.h"
 #include "app/store/console_store.h"
@@ -76,14 +76,7 @@ struct Session {
         interp(*engine) {
     if (!options.accel.empty() && !accel)
       fprintf(stderr, "brindle: cannot read the tilt readings in %s\n", options.accel.c_str());
-    SetTrace(interp, options.trace);
-    if (!options.paste.empty()) {
-      std::ifstream in(options.paste, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      store.clipboard = text.str();
-    }
-    if (options.hasSeed) srand(options.seed);
+    ApplyEngineOptions(interp, store, options);
   }
   std::unique_ptr<AccelSource> accel;  // recorded readings only: no sensor here
   CliView view;
@@ -95,38 +88,45 @@ struct Session {
 };
 
 // Runs until nothing is left to wait for; end of input breaks a pending INPUT and releases a
-// pause. True when the run was broken.
+// pause. True when the run was broken. There is no break by signal here and stdout is written as
+// its buffer fills (by line on a terminal), so slices run back to back until the engine waits.
 bool Drive(Session& s) {
   Engine& interp = s.interp;
   std::string line;
-  while (EngineBusy(interp)) {
-    if (s.view.IsInputing()) {
-      if (!s.stdinLines.Next(line)) {
-        BreakRun(interp);
-        return true;
+  const RunBudget budget{.slices = std::numeric_limits<int>::max(), .planStretch = 4096};
+  for (;;) {
+    if (!s.view.Drawn()) s.view.Redraw();  // as the screen would after RETINA, before the next slice
+    switch (RunUntilHostNeeded(interp, budget)) {
+      case HostNeed::kEnded:
+        return false;
+      case HostNeed::kInput:
+        if (!s.stdinLines.Next(line)) {
+          BreakRun(interp);
+          return true;
+        }
+        s.view.Commit(line);
+        break;
+      case HostNeed::kPause:
+      case HostNeed::kListing:
+        fflush(stdout);
+        s.stdinLines.Next(line);  // a line is the touch; end of input releases at once
+        ReleasePause(interp);
+        break;
+      case HostNeed::kSleep: {
+        fflush(stdout);
+        double left = SleepUntil(interp) - Now();
+        if (left > 0) usleep(static_cast<useconds_t>(std::fmin(left, 0.05) * 1e6));
+        break;
       }
-      s.view.Commit(line);
-    } else if (IsPaused(interp)) {
-      fflush(stdout);
-      s.stdinLines.Next(line);
-      ReleasePause(interp);
-    } else if (IsSleeping(interp)) {
-      fflush(stdout);
-      double left = SleepUntil(interp) - Now();
-      if (left > 0) usleep(static_cast<useconds_t>(std::fmin(left, 0.05) * 1e6));
-    } else {
-      if (IsStalled(interp) && !IsListing(interp)) {
-        EndRun(interp);
-        continue;
-      }
-      if (!s.view.Drawn()) s.view.Redraw();
-      RunSliceAndPlans(interp, 4096);
+      case HostNeed::kStalled:
+        EndRun(interp);  // an empty program list has nothing to wait for
+        break;
+      case HostNeed::kPeer:  // no peer link in this build: nothing will stir it
+      case HostNeed::kBudget:
+        break;
     }
   }
-  return false;
 }
-
-FILE* g_logFile = nullptr;
 
 void SetUpProcess(const CliOptions& options) {
   // A terminal gets each line as it is printed; pipes and files get whole blocks.
@@ -136,20 +136,14 @@ void SetUpProcess(const CliOptions& options) {
   // node is the executable here: the resources are the source tree's.
   if (DaFileResourcesDir().empty()) DaFileSetResourcesDir(BRINDLE_SOURCE_DIR "/resources");
   ConvertLegacyFiles();
-  if (options.log == "-") {
-    DaSetLogSink(stderr);
-  } else if (!options.log.empty()) {
-    g_logFile = fopen(options.log.c_str(), "w");
-    if (g_logFile) DaSetLogSink(g_logFile);
-  }
+  OpenLog(options);
 }
 
 void FinishProcess(const CliOptions& options, CliView& view) {
   fflush(stdout);
   if (!options.screenshot.empty() && !view.SaveScreenshot(options.screenshot.c_str()))
     fprintf(stderr, "brindle: cannot write the screenshot %s\n", options.screenshot.c_str());
-  DaSetLogSink(nullptr);
-  if (g_logFile) fclose(g_logFile);
+  CloseLog();
 }
 
 int RunFile(const CliOptions& options) {
@@ -158,7 +152,10 @@ int RunFile(const CliOptions& options) {
   if (!ReadProgramFile(options.file, text)) return 2;
   SetUpProcess(options);
   Session s(options, options.file, true);
-  SetProgramText(s.interp, text);
+  if (!SetProgramFromFile(s.interp, options, text)) {
+    FinishProcess(options, s.view);
+    return 2;
+  }
   StartRun(s.interp);
   bool broke = Drive(s);
   FinishProcess(options, s.view);
@@ -172,7 +169,10 @@ int RunConsole(const CliOptions& options) {
   if (!options.file.empty() && !ReadProgramFile(options.file, program)) return 2;
   SetUpProcess(options);
   Session s(options, "", false);
-  if (!options.file.empty()) SetProgramText(s.interp, program);
+  if (!options.file.empty() && !SetProgramFromFile(s.interp, options, program)) {
+    FinishProcess(options, s.view);
+    return 2;
+  }
   std::string line;
   for (;;) {
     Drive(s);
