@@ -62,7 +62,7 @@ def encode(colour, depth, rows, palette=None, trns=None, strategy=zlib.Z_DEFAULT
 
 
 def decode_rgba(data):
-    """Our own writer's output: RGBA 8 bits, filter 0 (checked)."""
+    """Our own writer's output: RGBA 8 bits, rows unfiltered here."""
     pos, idat = 8, b""
     while pos < len(data):
         (n,) = struct.unpack(">I", data[pos:pos + 4])
@@ -70,11 +70,15 @@ def decode_rgba(data):
             idat += data[pos + 8:pos + 8 + n]
         pos += 12 + n
     raw = zlib.decompress(idat)
-    rows = []
+    rows, above = [], bytes(4 * W)
     for y in range(H):
-        line = raw[y * (1 + 4 * W):(y + 1) * (1 + 4 * W)]
-        assert line[0] == 0
-        rows.append([tuple(line[1 + 4 * x:5 + 4 * x]) for x in range(W)])
+        f, line = raw[y * (1 + 4 * W)], bytearray(raw[y * (1 + 4 * W) + 1:(y + 1) * (1 + 4 * W)])
+        assert f <= 4, f
+        for i in range(len(line)):
+            a, b, c = (line[i - 4] if i >= 4 else 0), above[i], (above[i - 4] if i >= 4 else 0)
+            line[i] = (line[i] + [0, a, b, (a + b) // 2, paeth(a, b, c)][f]) & 255
+        rows.append([tuple(line[4 * x:4 + 4 * x]) for x in range(W)])
+        above = line
     return rows
 
 

@@ -1,0 +1,116 @@
+// The filter of each row is chosen by the usual estimate: the one whose bytes, read as signed,
+// sum to the least in magnitude compresses best, near enough, at a fraction of trying them all.
+#include "dalib/web/da_png_encode.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "dalib/web/da_deflate.h"
+#include "dalib/web/da_png_decode.h"
+
+namespace {
+
+constexpr size_t kPixelBytes = 4;
+
+void Put32(std::string& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void Chunk(std::string& out, const char* type, const std::string& data) {
+  Put32(out, static_cast<uint32_t>(data.size()));
+  const auto* typeBytes = reinterpret_cast<const unsigned char*>(type);
+  uint32_t crc = DaCrc32(typeBytes, 4);
+  crc = DaCrc32(reinterpret_cast<const unsigned char*>(data.data()), data.size(), crc);
+  out.append(type, 4);
+  out += data;
+  Put32(out, crc);
+}
+
+// One row as RGBA bytes, alpha un-premultiplied.
+void RowBytes(const DaBitmap& bitmap, int32_t y, unsigned char* line) {
+  bool opaque = bitmap.format == kDaFormatNoAlpha;
+  const uint32_t* row = bitmap.pixels + static_cast<size_t>(y) * bitmap.pixelsPerRow;
+  for (int32_t x = 0; x < bitmap.width; ++x, line += kPixelBytes) {
+    uint32_t w = row[x];
+    uint32_t a = opaque ? 255 : w >> 24;
+    uint32_t rgb[3] = {(w >> 16) & 255, (w >> 8) & 255, w & 255};
+    for (int c = 0; c < 3; ++c)
+      line[c] = static_cast<unsigned char>(a == 0   ? 0
+                                           : opaque ? rgb[c]
+                                                    : std::min<uint32_t>(255, (rgb[c] * 255 + a / 2) / a));
+    line[3] = static_cast<unsigned char>(a);
+  }
+}
+
+int Paeth(int a, int b, int c) {
+  int p = a + b - c, pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// The predictor of byte i under filter (1 Sub, 2 Up, 3 Average, 4 Paeth); above is zeros for the top row.
+inline int Predict(int filter, const unsigned char* line, const unsigned char* above, size_t i) {
+  int a = i >= kPixelBytes ? line[i - kPixelBytes] : 0, b = above[i];
+  switch (filter) {
+    case 1:
+      return a;
+    case 2:
+      return b;
+    case 3:
+      return (a + b) / 2;
+    default:
+      return Paeth(a, b, i >= kPixelBytes ? above[i - kPixelBytes] : 0);
+  }
+}
+
+// Writes to out the row behind the byte of the filter that suits it best.
+void FilterRow(const unsigned char* line, const unsigned char* above, size_t length, unsigned char* out) {
+  auto cost = [&](int filter) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i < length; ++i) {
+      int d = static_cast<signed char>(line[i] - (filter == 0 ? 0 : Predict(filter, line, above, i)));
+      sum += static_cast<uint64_t>(d < 0 ? -d : d);
+    }
+    return sum;
+  };
+  int best = 0;
+  uint64_t bestCost = cost(0);
+  for (int filter = 1; filter <= 4 && bestCost > 0; ++filter) {
+    uint64_t c = cost(filter);
+    if (c < bestCost) {
+      best = filter;
+      bestCost = c;
+    }
+  }
+  out[0] = static_cast<unsigned char>(best);
+  for (size_t i = 0; i < length; ++i)
+    out[1 + i] = static_cast<unsigned char>(line[i] - (best == 0 ? 0 : Predict(best, line, above, i)));
+}
+
+}  // namespace
+
+bool DaPngEncode(const DaBitmap& bitmap, std::string& out) {
+  if (!bitmap.pixels || bitmap.format == kDaFormat16 || bitmap.width < 1 || bitmap.height < 1) return false;
+  size_t rowLength = kPixelBytes * static_cast<size_t>(bitmap.width);
+  std::vector<unsigned char> filtered((1 + rowLength) * static_cast<size_t>(bitmap.height));
+  std::vector<unsigned char> above(rowLength, 0), line(rowLength);
+  for (int32_t y = 0; y < bitmap.height; ++y) {
+    RowBytes(bitmap, y, line.data());
+    FilterRow(line.data(), above.data(), rowLength,
+              filtered.data() + static_cast<size_t>(y) * (1 + rowLength));
+    above.swap(line);
+  }
+  std::string header;
+  Put32(header, static_cast<uint32_t>(bitmap.width));
+  Put32(header, static_cast<uint32_t>(bitmap.height));
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  std::string z;
+  DaZlibCompress(filtered.data(), filtered.size(), z);
+  filtered = {};
+  out.assign("\x89PNG\r\n\x1a\n", 8);
+  Chunk(out, "IHDR", header);
+  Chunk(out, "IDAT", z);
+  Chunk(out, "IEND", "");
+  return true;
+}
