@@ -49,43 +49,57 @@ int Paeth(int a, int b, int c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// The predictor of byte i under filter (1 Sub, 2 Up, 3 Average, 4 Paeth); above is zeros for the top row.
-inline int Predict(int filter, const unsigned char* line, const unsigned char* above, size_t i) {
-  int a = i >= kPixelBytes ? line[i - kPixelBytes] : 0, b = above[i];
-  switch (filter) {
-    case 1:
-      return a;
-    case 2:
-      return b;
-    case 3:
-      return (a + b) / 2;
-    default:
-      return Paeth(a, b, i >= kPixelBytes ? above[i - kPixelBytes] : 0);
+// The predictor of a byte under filter (0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth) from the bytes
+// left (a), above (b) and above left (c).
+template <int kFilter>
+inline int Predict(int a, int b, int c) {
+  if constexpr (kFilter == 0) return 0;
+  if constexpr (kFilter == 1) return a;
+  if constexpr (kFilter == 2) return b;
+  if constexpr (kFilter == 3) return (a + b) / 2;
+  if constexpr (kFilter == 4) return Paeth(a, b, c);
+}
+
+template <int kFilter>
+void Apply(const unsigned char* line, const unsigned char* above, size_t length, unsigned char* out) {
+  for (size_t i = 0; i < length; ++i) {
+    int a = i >= kPixelBytes ? line[i - kPixelBytes] : 0, c = i >= kPixelBytes ? above[i - kPixelBytes] : 0;
+    out[i] = static_cast<unsigned char>(line[i] - Predict<kFilter>(a, above[i], c));
   }
 }
 
-// Writes to out the row behind the byte of the filter that suits it best.
+inline uint32_t Magnitude(int difference) {
+  int d = static_cast<signed char>(difference);
+  return static_cast<uint32_t>(d < 0 ? -d : d);
+}
+
+// Writes to out the row behind the byte of the filter that suits it best; the estimates of all
+// five filters come from one pass over the row.
 void FilterRow(const unsigned char* line, const unsigned char* above, size_t length, unsigned char* out) {
-  auto cost = [&](int filter) {
-    uint64_t sum = 0;
-    for (size_t i = 0; i < length; ++i) {
-      int d = static_cast<signed char>(line[i] - (filter == 0 ? 0 : Predict(filter, line, above, i)));
-      sum += static_cast<uint64_t>(d < 0 ? -d : d);
-    }
-    return sum;
-  };
-  int best = 0;
-  uint64_t bestCost = cost(0);
-  for (int filter = 1; filter <= 4 && bestCost > 0; ++filter) {
-    uint64_t c = cost(filter);
-    if (c < bestCost) {
-      best = filter;
-      bestCost = c;
-    }
+  uint64_t sums[5] = {};
+  for (size_t i = 0; i < length; ++i) {
+    int x = line[i], b = above[i];
+    int a = i >= kPixelBytes ? line[i - kPixelBytes] : 0, c = i >= kPixelBytes ? above[i - kPixelBytes] : 0;
+    sums[0] += Magnitude(x);
+    sums[1] += Magnitude(x - a);
+    sums[2] += Magnitude(x - b);
+    sums[3] += Magnitude(x - (a + b) / 2);
+    sums[4] += Magnitude(x - Paeth(a, b, c));
   }
+  int best = static_cast<int>(std::min_element(sums, sums + 5) - sums);
   out[0] = static_cast<unsigned char>(best);
-  for (size_t i = 0; i < length; ++i)
-    out[1 + i] = static_cast<unsigned char>(line[i] - (best == 0 ? 0 : Predict(best, line, above, i)));
+  switch (best) {
+    case 0:
+      return Apply<0>(line, above, length, out + 1);
+    case 1:
+      return Apply<1>(line, above, length, out + 1);
+    case 2:
+      return Apply<2>(line, above, length, out + 1);
+    case 3:
+      return Apply<3>(line, above, length, out + 1);
+    default:
+      return Apply<4>(line, above, length, out + 1);
+  }
 }
 
 }  // namespace
