@@ -6,6 +6,8 @@
 #include "dalib/web/da_deflate.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -195,6 +197,26 @@ std::vector<uint16_t> RunLengths(const uint8_t* lengths, int n) {
   return out;
 }
 
+// How many bytes at there and here agree, at most limit; eight at a time where there are eight.
+int MatchLength(const unsigned char* there, const unsigned char* here, int limit) {
+  int length = 0;
+  for (; length + 8 <= limit; length += 8) {
+    uint64_t a, b;
+    memcpy(&a, there + length, 8);
+    memcpy(&b, here + length, 8);
+    if (a != b) {
+      uint64_t differ = a ^ b;
+      if constexpr (std::endian::native == std::endian::little)
+        return length + std::countr_zero(differ) / 8;
+      else
+        return length + std::countl_zero(differ) / 8;
+    }
+  }
+  while (length < limit && there[length] == here[length])
+    ++length;
+  return length;
+}
+
 class Deflater {
  public:
   Deflater(const unsigned char* data, size_t size, std::string& out)
@@ -266,9 +288,7 @@ class Deflater {
          --chain) {
       const unsigned char* there = data_ + candidate;
       if (there[best] == here[best] && there[0] == here[0]) {
-        int length = 0;
-        while (length < limit && there[length] == here[length])
-          ++length;
+        int length = MatchLength(there, here, limit);
         if (length > best) {
           best = length;
           distance = static_cast<int>(static_cast<int64_t>(at) - candidate);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "dalib/web/da_deflate.h"
@@ -37,15 +38,16 @@ void RowBytes(const DaBitmap& bitmap, int32_t y, unsigned char* line) {
     uint32_t a = opaque ? 255 : w >> 24;
     uint32_t rgb[3] = {(w >> 16) & 255, (w >> 8) & 255, w & 255};
     for (int c = 0; c < 3; ++c)
-      line[c] = static_cast<unsigned char>(a == 0   ? 0
-                                           : opaque ? rgb[c]
-                                                    : std::min<uint32_t>(255, (rgb[c] * 255 + a / 2) / a));
+      line[c] = static_cast<unsigned char>(a == 0     ? 0
+                                           : a == 255 ? rgb[c]
+                                                      : std::min<uint32_t>(255, (rgb[c] * 255 + a / 2) / a));
     line[3] = static_cast<unsigned char>(a);
   }
 }
 
 int Paeth(int a, int b, int c) {
-  int p = a + b - c, pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
+  // The distances of a + b - c from a, b and c.
+  int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
