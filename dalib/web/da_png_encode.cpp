@@ -19,14 +19,20 @@ void Put32(std::string& out, uint32_t value) {
     out += static_cast<char>((value >> shift) & 0xFF);
 }
 
-void Chunk(std::string& out, const char* type, const std::string& data) {
-  Put32(out, static_cast<uint32_t>(data.size()));
-  const auto* typeBytes = reinterpret_cast<const unsigned char*>(type);
-  uint32_t crc = DaCrc32(typeBytes, 4);
-  crc = DaCrc32(reinterpret_cast<const unsigned char*>(data.data()), data.size(), crc);
+// A chunk is begun with room for its length, and its data appended to out in place, so that
+// the compressed rows are never copied.
+size_t BeginChunk(std::string& out, const char* type) {
+  size_t start = out.size();
+  out.append(4, '\0');
   out.append(type, 4);
-  out += data;
-  Put32(out, crc);
+  return start;
+}
+
+void EndChunk(std::string& out, size_t start) {
+  uint32_t length = static_cast<uint32_t>(out.size() - start - 8);
+  for (int i = 0; i < 4; ++i)
+    out[start + i] = static_cast<char>(length >> (24 - 8 * i));
+  Put32(out, DaCrc32(reinterpret_cast<const unsigned char*>(out.data()) + start + 4, length + 4));
 }
 
 // One row as RGBA bytes, alpha un-premultiplied.
@@ -117,16 +123,15 @@ bool DaPngEncode(const DaBitmap& bitmap, std::string& out) {
               filtered.data() + static_cast<size_t>(y) * (1 + rowLength));
     above.swap(line);
   }
-  std::string header;
-  Put32(header, static_cast<uint32_t>(bitmap.width));
-  Put32(header, static_cast<uint32_t>(bitmap.height));
-  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
-  std::string z;
-  DaZlibCompress(filtered.data(), filtered.size(), z);
-  filtered = {};
   out.assign("\x89PNG\r\n\x1a\n", 8);
-  Chunk(out, "IHDR", header);
-  Chunk(out, "IDAT", z);
-  Chunk(out, "IEND", "");
+  size_t chunk = BeginChunk(out, "IHDR");
+  Put32(out, static_cast<uint32_t>(bitmap.width));
+  Put32(out, static_cast<uint32_t>(bitmap.height));
+  out.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  EndChunk(out, chunk);
+  chunk = BeginChunk(out, "IDAT");
+  DaZlibCompress(filtered.data(), filtered.size(), out);
+  EndChunk(out, chunk);
+  EndChunk(out, BeginChunk(out, "IEND"));
   return true;
 }
