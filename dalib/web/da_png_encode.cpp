@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr size_t kPixelBytes = 4;
-
 void Put32(std::string& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8)
     out += static_cast<char>((value >> shift) & 0xFF);
@@ -35,11 +33,22 @@ void EndChunk(std::string& out, size_t start) {
   Put32(out, DaCrc32(reinterpret_cast<const unsigned char*>(out.data()) + start + 4, length + 4));
 }
 
-// One row as RGBA bytes, alpha un-premultiplied.
-void RowBytes(const DaBitmap& bitmap, int32_t y, unsigned char* line) {
+// A picture with no transparent pixel is written as RGB, a quarter smaller, as the native build does.
+bool IsOpaque(const DaBitmap& bitmap) {
+  if (bitmap.format == kDaFormatNoAlpha) return true;
+  for (int32_t y = 0; y < bitmap.height; ++y) {
+    const uint32_t* row = bitmap.pixels + static_cast<size_t>(y) * bitmap.pixelsPerRow;
+    for (int32_t x = 0; x < bitmap.width; ++x)
+      if (row[x] >> 24 != 255) return false;
+  }
+  return true;
+}
+
+// One row as RGB or RGBA bytes, alpha un-premultiplied.
+void RowBytes(const DaBitmap& bitmap, int32_t y, size_t pixelBytes, unsigned char* line) {
   bool opaque = bitmap.format == kDaFormatNoAlpha;
   const uint32_t* row = bitmap.pixels + static_cast<size_t>(y) * bitmap.pixelsPerRow;
-  for (int32_t x = 0; x < bitmap.width; ++x, line += kPixelBytes) {
+  for (int32_t x = 0; x < bitmap.width; ++x, line += pixelBytes) {
     uint32_t w = row[x];
     uint32_t a = opaque ? 255 : w >> 24;
     uint32_t rgb[3] = {(w >> 16) & 255, (w >> 8) & 255, w & 255};
@@ -47,7 +56,7 @@ void RowBytes(const DaBitmap& bitmap, int32_t y, unsigned char* line) {
       line[c] = static_cast<unsigned char>(a == 0     ? 0
                                            : a == 255 ? rgb[c]
                                                       : std::min<uint32_t>(255, (rgb[c] * 255 + a / 2) / a));
-    line[3] = static_cast<unsigned char>(a);
+    if (pixelBytes == 4) line[3] = static_cast<unsigned char>(a);
   }
 }
 
@@ -69,9 +78,10 @@ inline int Predict(int a, int b, int c) {
 }
 
 template <int kFilter>
-void Apply(const unsigned char* line, const unsigned char* above, size_t length, unsigned char* out) {
+void Apply(const unsigned char* line, const unsigned char* above, size_t length, size_t pixelBytes,
+           unsigned char* out) {
   for (size_t i = 0; i < length; ++i) {
-    int a = i >= kPixelBytes ? line[i - kPixelBytes] : 0, c = i >= kPixelBytes ? above[i - kPixelBytes] : 0;
+    int a = i >= pixelBytes ? line[i - pixelBytes] : 0, c = i >= pixelBytes ? above[i - pixelBytes] : 0;
     out[i] = static_cast<unsigned char>(line[i] - Predict<kFilter>(a, above[i], c));
   }
 }
@@ -83,11 +93,12 @@ inline uint32_t Magnitude(int difference) {
 
 // Writes to out the row behind the byte of the filter that suits it best; the estimates of all
 // five filters come from one pass over the row.
-void FilterRow(const unsigned char* line, const unsigned char* above, size_t length, unsigned char* out) {
+void FilterRow(const unsigned char* line, const unsigned char* above, size_t length, size_t pixelBytes,
+               unsigned char* out) {
   uint64_t sums[5] = {};
   for (size_t i = 0; i < length; ++i) {
     int x = line[i], b = above[i];
-    int a = i >= kPixelBytes ? line[i - kPixelBytes] : 0, c = i >= kPixelBytes ? above[i - kPixelBytes] : 0;
+    int a = i >= pixelBytes ? line[i - pixelBytes] : 0, c = i >= pixelBytes ? above[i - pixelBytes] : 0;
     sums[0] += Magnitude(x);
     sums[1] += Magnitude(x - a);
     sums[2] += Magnitude(x - b);
@@ -98,15 +109,15 @@ void FilterRow(const unsigned char* line, const unsigned char* above, size_t len
   out[0] = static_cast<unsigned char>(best);
   switch (best) {
     case 0:
-      return Apply<0>(line, above, length, out + 1);
+      return Apply<0>(line, above, length, pixelBytes, out + 1);
     case 1:
-      return Apply<1>(line, above, length, out + 1);
+      return Apply<1>(line, above, length, pixelBytes, out + 1);
     case 2:
-      return Apply<2>(line, above, length, out + 1);
+      return Apply<2>(line, above, length, pixelBytes, out + 1);
     case 3:
-      return Apply<3>(line, above, length, out + 1);
+      return Apply<3>(line, above, length, pixelBytes, out + 1);
     default:
-      return Apply<4>(line, above, length, out + 1);
+      return Apply<4>(line, above, length, pixelBytes, out + 1);
   }
 }
 
@@ -114,12 +125,14 @@ void FilterRow(const unsigned char* line, const unsigned char* above, size_t len
 
 bool DaPngEncode(const DaBitmap& bitmap, std::string& out) {
   if (!bitmap.pixels || bitmap.format == kDaFormat16 || bitmap.width < 1 || bitmap.height < 1) return false;
-  size_t rowLength = kPixelBytes * static_cast<size_t>(bitmap.width);
+  bool opaque = IsOpaque(bitmap);
+  size_t pixelBytes = opaque ? 3 : 4;
+  size_t rowLength = pixelBytes * static_cast<size_t>(bitmap.width);
   std::vector<unsigned char> filtered((1 + rowLength) * static_cast<size_t>(bitmap.height));
   std::vector<unsigned char> above(rowLength, 0), line(rowLength);
   for (int32_t y = 0; y < bitmap.height; ++y) {
-    RowBytes(bitmap, y, line.data());
-    FilterRow(line.data(), above.data(), rowLength,
+    RowBytes(bitmap, y, pixelBytes, line.data());
+    FilterRow(line.data(), above.data(), rowLength, pixelBytes,
               filtered.data() + static_cast<size_t>(y) * (1 + rowLength));
     above.swap(line);
   }
@@ -127,7 +140,8 @@ bool DaPngEncode(const DaBitmap& bitmap, std::string& out) {
   size_t chunk = BeginChunk(out, "IHDR");
   Put32(out, static_cast<uint32_t>(bitmap.width));
   Put32(out, static_cast<uint32_t>(bitmap.height));
-  out.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace
+  out.append(opaque ? "\x08\x02\x00\x00\x00" : "\x08\x06\x00\x00\x00", 5);
   EndChunk(out, chunk);
   chunk = BeginChunk(out, "IDAT");
   DaZlibCompress(filtered.data(), filtered.size(), out);

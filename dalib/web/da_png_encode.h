@@ -1,6 +1,6 @@
 #pragma once
-// A PNG encoder for the browser build, which has no image library: 8-bit RGBA rows, each behind
-// the filter that suits it best, deflated by da_deflate.
+// A PNG encoder for the browser build, which has no image library: 8-bit RGBA rows (RGB when no
+// pixel is transparent), each behind the filter that suits it best, deflated by da_deflate.
 
 #include <string>
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -145,8 +146,14 @@ class DaPngEncodeTest : public ::testing::Test {
     Chunks c = ReadChunks(png);
     EXPECT_TRUE(c.crcsGood);
     EXPECT_EQ(c.types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-    EXPECT_EQ(c.ihdr.substr(8), std::string("\x08\x06\x00\x00\x00", 5));
-    size_t rows = (1 + 4 * static_cast<size_t>(b.width)) * b.height;
+    // RGB where no pixel is transparent, as natively; else RGBA.
+    bool opaque = true;
+    for (int32_t y = 0; y < b.height && opaque && b.format != kDaFormatNoAlpha; ++y)
+      opaque = std::all_of(b.pixels + static_cast<size_t>(y) * b.pixelsPerRow,
+                           b.pixels + static_cast<size_t>(y) * b.pixelsPerRow + b.width,
+                           [](uint32_t p) { return p >> 24 == 255; });
+    EXPECT_EQ(c.ihdr.substr(8), std::string(opaque ? "\x08\x02\x00\x00\x00" : "\x08\x06\x00\x00\x00", 5));
+    size_t rows = (1 + (opaque ? 3 : 4) * static_cast<size_t>(b.width)) * b.height;
     EXPECT_EQ(Inflated(c.idat, rows).size(), rows);
 
     auto samePixels = [&](const DaBitmap& read, const char* reader) {
