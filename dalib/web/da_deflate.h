@@ -2,7 +2,7 @@
 // A small deflate compressor for the browser build, which has no zlib: PNG files written there
 // would otherwise be stored uncompressed. LZ77 over a 32 KB window with a hash-chain match finder
 // of bounded effort, then per block the smallest of dynamic Huffman, fixed Huffman and stored.
-// Time is linear in the input and memory is the output plus a fixed few hundred KB.
+// Time is linear in the input, and memory is the output plus a fixed 800 KB or so.
 
 #include <cstddef>
 #include <cstdint>
