@@ -9,7 +9,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // libjpeg needs size_t and FILE declared first.
@@ -29,6 +32,9 @@
 #include "dalib/da_file.h"
 #include "dalib/da_image.h"
 #include "dalib/da_ini.h"
+#include "dalib/web/da_deflate.h"
+#include "dalib/web/da_png_decode.h"
+#include "dalib/web/da_png_encode.h"
 #include "interp/engine.h"
 #include "interp/interpreter.h"
 #include "interp/null_view.h"
@@ -106,6 +112,32 @@ std::string SolidJpeg(int w, int h) {
   return bytes;
 }
 
+// The browser build's writer on a picture file and on the picture read from it, if any: the bytes,
+// deflated, come back whole through zlib; the picture, written again, reads back the same. Large
+// pictures are left to the unit tests, for the fuzzer's pace.
+bool BrowserWriterRoundTrips(std::string_view bytes, const DaBitmap* picture) {
+  std::string z;
+  DaZlibCompress(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), z);
+  std::string back(bytes.size() + 1, '\0');
+  uLongf length = static_cast<uLongf>(back.size());
+  if (uncompress(reinterpret_cast<Bytef*>(back.data()), &length, reinterpret_cast<const Bytef*>(z.data()),
+                 static_cast<uLong>(z.size())) != Z_OK ||
+      std::string_view(back.data(), length) != bytes)
+    return false;
+  if (!picture || int64_t{picture->width} * picture->height > (1 << 20)) return true;
+  const DaBitmap& bitmap = *picture;
+  std::string png;
+  DaBitmap again;
+  bool same = DaPngEncode(bitmap, png) && DaPngDecode(png, again) == DaImageResult::kOk &&
+              again.width == bitmap.width && again.height == bitmap.height;
+  for (int32_t y = 0; same && y < bitmap.height; ++y)
+    same = std::equal(bitmap.pixels + static_cast<size_t>(y) * bitmap.pixelsPerRow,
+                      bitmap.pixels + static_cast<size_t>(y) * bitmap.pixelsPerRow + bitmap.width,
+                      again.pixels + static_cast<size_t>(y) * again.pixelsPerRow);
+  DaBitmapRelease(again);
+  return same;
+}
+
 // A damaged picture decodes, or is refused, within the caps.
 bool FuzzImage(const fs::path& docs) {
   static std::string png, jpeg;
@@ -117,12 +149,15 @@ bool FuzzImage(const fs::path& docs) {
     jpeg = SolidJpeg(17, 9);
   }
   fs::path file = docs / "picture";
-  WriteBytes(file, Mutate(Pick(2) ? png : jpeg));
+  std::string bytes = Mutate(Pick(2) ? png : jpeg);
+  WriteBytes(file, bytes);
   DaBitmap bitmap;
   DaImageResult result = DaImageLoad(file.c_str(), bitmap);
   bool ok =
       result != DaImageResult::kOk || (bitmap.width <= kDaImageMaxSide && bitmap.height <= kDaImageMaxSide);
+  bool written = BrowserWriterRoundTrips(bytes, result == DaImageResult::kOk ? &bitmap : nullptr);
   DaBitmapRelease(bitmap);
+  if (!written) return Fail("the browser build's writer lost bytes or pixels");
   return ok || Fail("a decoded picture is beyond the caps");
 }
 
@@ -287,6 +322,7 @@ void FuzzDataFiles(Interpreter& interp, const fs::path& docs) {
       (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > kDaImageMaxSide ||
        bitmap.height > kDaImageMaxSide || int64_t{bitmap.width} * bitmap.height > kDaImageMaxPixels))
     abort();
+  if (!BrowserWriterRoundTrips(bytes, result == DaImageResult::kOk ? &bitmap : nullptr)) abort();
   DaBitmapRelease(bitmap);
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the wasm engine with --screenshot and checks the PNG it wrote: signature, every chunk's
-CRC, the zlib stream (Adler-32 included), and the size and bytes of its RGBA rows.
+CRC, the zlib stream (Adler-32 included), the size of its RGBA rows and their filter
+bytes, and that it is compressed.
 Usage: png_check.py ENGINE"""
 import os
 import struct
@@ -33,6 +34,9 @@ assert chunks[0] == b"IHDR" and chunks[-1] == b"IEND", chunks
 width, height, depth, colour = struct.unpack(">IIBB", data[16:26])
 assert (width, height, depth, colour) == (300, 250, 8, 6), (width, height, depth, colour)
 raw = zlib.decompress(idat)  # checks the Adler-32 too
-assert len(raw) == height * (1 + 4 * width), len(raw)  # 300 KB: more than one stored block
-assert all(raw[y * (1 + 4 * width)] == 0 for y in range(height)), "filter bytes"
-print("PNG ok")
+stride = 1 + 4 * width
+assert len(raw) == height * stride, len(raw)
+assert all(raw[y * stride] <= 4 for y in range(height)), "filter bytes"
+# An even screen: a few KB at most, where the rows themselves are 300 KB.
+assert len(data) < 20000, f"{len(data)} bytes"
+print("PNG ok", len(data), "bytes")

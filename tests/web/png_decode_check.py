@@ -62,19 +62,26 @@ def encode(colour, depth, rows, palette=None, trns=None, strategy=zlib.Z_DEFAULT
 
 
 def decode_rgba(data):
-    """Our own writer's output: RGBA 8 bits, filter 0 (checked)."""
+    """Our own writer's output: RGB (no pixel transparent) or RGBA at 8 bits, rows unfiltered here."""
     pos, idat = 8, b""
     while pos < len(data):
         (n,) = struct.unpack(">I", data[pos:pos + 4])
         if data[pos + 4:pos + 8] == b"IDAT":
             idat += data[pos + 8:pos + 8 + n]
         pos += 12 + n
+    colour = data[25]
+    assert colour in (2, 6), colour
+    bpp = 3 if colour == 2 else 4
     raw = zlib.decompress(idat)
-    rows = []
+    rows, above = [], bytes(bpp * W)
     for y in range(H):
-        line = raw[y * (1 + 4 * W):(y + 1) * (1 + 4 * W)]
-        assert line[0] == 0
-        rows.append([tuple(line[1 + 4 * x:5 + 4 * x]) for x in range(W)])
+        f, line = raw[y * (1 + bpp * W)], bytearray(raw[y * (1 + bpp * W) + 1:(y + 1) * (1 + bpp * W)])
+        assert f <= 4, f
+        for i in range(len(line)):
+            a, b, c = (line[i - bpp] if i >= bpp else 0), above[i], (above[i - bpp] if i >= bpp else 0)
+            line[i] = (line[i] + [0, a, b, (a + b) // 2, paeth(a, b, c)][f]) & 255
+        rows.append([tuple(line[bpp * x:bpp * x + bpp]) + ((255,) if bpp == 3 else ()) for x in range(W)])
+        above = line
     return rows
 
 
