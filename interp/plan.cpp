@@ -232,7 +232,7 @@ class Decoder {
     if (!var) return kPlanNone;
     p_.var = var;
     p_.varKey = var->nameHash;
-    return kPlanNext;
+    return kPlanNextNamed;
   }
 
   Interpreter& in_;

@@ -27,7 +27,7 @@ enum PlanKind : uint8_t {
   kPlanGosub,       // GOSUB label
   kPlanReturn,      // RETURN
   kPlanFor,         // FOR NAME = start TO limit [STEP step]
-  kPlanNext,        // NEXT [NAME]
+  kPlanNext,        // NEXT
   kPlanSetString,   // NAME$ = a sum of string pieces
   kPlanPassOver,    // an empty line, a label, REM or ENDIF: passed over, not counted
   // The same statements with their expression's shape folded into the kind, so that the run loop
@@ -40,6 +40,7 @@ enum PlanKind : uint8_t {
   kPlanSetNum,              // NAME = number
   kPlanSetPair,             // NAME = an operator on two single operands
   kPlanSetExpr,             // NAME = any other expression
+  kPlanNextNamed,           // NEXT NAME
 // NAME = NAME op NAME (...V) or NAME op number (...N): left, right, constant
 #define BRINDLE_PLAN_SET_KINDS(name) kPlanSet##name##V, kPlanSet##name##N,
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_PLAN_SET_KINDS)

@@ -162,6 +162,7 @@ int RunCode(Interpreter& in, int budget) {
                                 &&SetNum,
                                 &&SetPair,
                                 &&SetExpr,
+                                &&NextNamed,
 #define BRINDLE_LABELS(name) &&Set##name##V, &&Set##name##N,
                                 BRINDLE_PLAN_ARITHMETIC(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
@@ -297,10 +298,8 @@ Next:
   {
     if (in.forDepth == 0) goto Refused;
     ForFrame& frame = in.forStack[in.forDepth - 1];
-    Value* var = p->var;
-    if (var ? p->varKey != frame.varKey : frame.generation != static_cast<uint32_t>(epoch) || !frame.var)
-      goto NextCalled;
-    if (!var) var = frame.var;
+    if (frame.generation != static_cast<uint32_t>(epoch) || !frame.var) goto NextCalled;
+    Value* var = frame.var;
     double value = var->number + frame.step;
     var->number = value;
     if (ForEnded(frame, value)) {
@@ -309,6 +308,19 @@ Next:
     }
     BRINDLE_DONE_AT(static_cast<uint32_t>(frame.returnIndex));
   }
+NextNamed :  // the variable named, when it is the innermost loop's
+{
+  if (in.forDepth == 0) goto Refused;
+  ForFrame& frame = in.forStack[in.forDepth - 1];
+  if (p->varKey != frame.varKey) goto NextCalled;
+  double value = p->var->number + frame.step;
+  p->var->number = value;
+  if (ForEnded(frame, value)) {
+    --in.forDepth;
+    BRINDLE_DONE;
+  }
+  BRINDLE_DONE_AT(static_cast<uint32_t>(frame.returnIndex));
+}
 NextCalled:
   BRINDLE_CALLED(Next(in, *p, general));
 SetElementSingles:
