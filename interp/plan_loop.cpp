@@ -266,9 +266,12 @@ TestResult:
   BRINDLE_DONE_JUMP(acc == 0.0, p->landing);
 SetNumber:  // the target was an array when compiled: the executor reports it
   if (p->var->isArray) goto Refused;
-SetExpr:
   exprDone = &&SetResult;
   goto RunExpression;
+SetExpr:  // its expression ends with the store (kEndSet)
+  op = p->expr.ops.data();
+  sp = 0;
+  goto* kExprCode[op->code];
 SetResult:
   p->var->number = acc;
   BRINDLE_DONE;
@@ -346,11 +349,6 @@ Compile:
   // Compiling may create variables but starts no new generation, so the epoch holds.
   DecodePlan(in, commands[index], static_cast<int32_t>(index));
   BRINDLE_DISPATCH;
-#undef BRINDLE_CALLED
-#undef BRINDLE_DONE_JUMP
-#undef BRINDLE_DONE
-#undef BRINDLE_DONE_AT
-#undef BRINDLE_DISPATCH
 
 RunExpression:
   op = p->expr.ops.data();
@@ -358,9 +356,18 @@ RunExpression:
   goto* kExprCode[op->code];
 #define BRINDLE_EXPR_REFUSED goto Refused
 #define BRINDLE_EXPR_END goto* exprDone
+#define BRINDLE_EXPR_SET \
+  op->var->number = acc; \
+  BRINDLE_DONE
 #include "interp/expr_code.inc"
 #undef BRINDLE_EXPR_REFUSED
 #undef BRINDLE_EXPR_END
+#undef BRINDLE_EXPR_SET
+#undef BRINDLE_CALLED
+#undef BRINDLE_DONE_JUMP
+#undef BRINDLE_DONE
+#undef BRINDLE_DONE_AT
+#undef BRINDLE_DISPATCH
 
 Declined:
 Refused:  // the executor runs this one
