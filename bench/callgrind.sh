@@ -54,7 +54,7 @@ for w in $workloads; do
   ji=$(count luajit luajit -joff "$root/bench/lua/$w.lua")
   li=$(count lua lua5.4 "$root/bench/lua/$w.lua")
   loop=$(callgrind_annotate --inclusive=yes "$work/brindle.out" 2>/dev/null |
-    awk '/:.*Drive\(.*\[/ { gsub(",", "", $1); print $1; exit }')
+    awk '/::Drive\(/ { gsub(",", "", $1); print $1; exit }')
   profile brindle "$w.brindle"
   profile luajit "$w.luajit"
   profile lua "$w.lua"
