@@ -285,14 +285,12 @@ void RunSlice(Interpreter& interp) {
 }
 
 bool ContinuePlans(Interpreter& interp, int budget) {
+  // A traced run goes slice by slice: a command handed to its executor at the end of a stretch
+  // would be entered, and logged, again by the next slice.
+  if (interp.trace) return false;
   TickAccelInline(interp);
-  int n;
-  if (interp.trace)
-    n = interp.accel || interp.accelFilter.calibrating ? RunCode<true, true>(interp, budget)
-                                                       : RunCode<false, true>(interp, budget);
-  else
-    n = interp.accel || interp.accelFilter.calibrating ? RunCode<true, false>(interp, budget)
-                                                       : RunCode<false, false>(interp, budget);
+  int n = interp.accel || interp.accelFilter.calibrating ? RunCode<true, false>(interp, budget)
+                                                         : RunCode<false, false>(interp, budget);
   return n == budget;
 }
 

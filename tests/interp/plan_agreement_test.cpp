@@ -3,7 +3,7 @@
 // to three dimensions, deliberate errors) run once as usual and once by the executors alone
 // (--walk) must print the same, stop at the same command with the same error, and take the same
 // time slices. Run a third time with slices of code carried on in stretches, they must print and
-// stop the same; traced both ways, they must log the same commands. Every kind of compiled
+// stop the same; traced (the code in stretches), they must log the same commands. Every kind of compiled
 // command must have been reached by some program, so that no fast path goes unchecked.
 #include <gtest/gtest.h>
 
@@ -46,11 +46,16 @@ class CapturedLog {
     DaSetLogSink(nullptr);
     fclose(file_);
   }
-  std::string Text() {
-    std::string text;
+  // The trace's lines (the slices' own lines differ where slices are carried on).
+  std::string Trace() {
+    std::string text, line;
     rewind(file_);
-    for (int c; (c = fgetc(file_)) != EOF;)
-      text += static_cast<char>(c);
+    for (int c; (c = fgetc(file_)) != EOF;) {
+      line += static_cast<char>(c);
+      if (c != '\n') continue;
+      if (line.starts_with("Trace: ")) text += line;
+      line.clear();
+    }
     return text;
   }
 
@@ -92,7 +97,7 @@ Outcome RunProgram(const std::string& program, bool plans, bool stretch = false,
   out.printed = view.printed;
   out.errors = shell.errors;
   out.lastIndex = interp.lastIndex;
-  if (log) out.log = log->Text();
+  if (log) out.log = log->Trace();
   return out;
 }
 
@@ -313,7 +318,7 @@ TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
     ASSERT_EQ(stretched.lastIndex, walked.lastIndex) << "seed " << seed << "\n" << program;
     ++stretchedEnded;
     if (seed > 200) continue;
-    Outcome tracedCode = RunProgram(program, true, false, nullptr, true);
+    Outcome tracedCode = RunProgram(program, true, true, nullptr, true);
     Outcome tracedWalk = RunProgram(program, false, false, nullptr, true);
     ASSERT_EQ(tracedCode.printed, walked.printed) << "seed " << seed << "\n" << program;
     ASSERT_NE(tracedCode.log.find("Trace: "), std::string::npos) << "seed " << seed << "\n" << program;
@@ -324,4 +329,23 @@ TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
   EXPECT_GT(stretchedEnded, 500);
   for (int kind = kPlanNone + 1; kind < kPlanKindCount; ++kind)
     EXPECT_TRUE(kinds.count(kind)) << "no program reached a compiled command of kind " << kind;
+}
+
+// Code that hands its command to the executor long into a run, where slices are carried on in
+// stretches: an element test past the array's end, a GOSUB past the stack's depth, an element
+// store past the end. The trace names each command once, as the executors' own run does.
+TEST(PlanAgreement, CommandsHandedOverInStretchesAreTracedOnce) {
+  const char* programs[] = {
+      "DIM A(500)\nI = 0\nL:\nI = I + 1\nIF A(I) > 0 THEN\nENDIF\nGOTO L\n",
+      "D = 0\nS:\nD = D + 1\nGOSUB S\n",
+      "DIM A(300)\nFOR I = 1 TO 400\nA(I) = I\nNEXT\n",
+  };
+  for (const char* program : programs) {
+    Outcome walked = RunProgram(program, false, false, nullptr, true);
+    Outcome code = RunProgram(program, true, true, nullptr, true);
+    ASSERT_FALSE(walked.errors.empty()) << program;
+    EXPECT_EQ(code.errors, walked.errors) << program;
+    EXPECT_EQ(code.printed, walked.printed) << program;
+    EXPECT_TRUE(code.log == walked.log) << "the traces differ: " << program;
+  }
 }
