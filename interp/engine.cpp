@@ -141,33 +141,46 @@ namespace {
 #define BRINDLE_STEP_INLINE [[gnu::always_inline]] inline
 #endif
 
-// Runs the next command of the program, passing over labels, REM and ENDIF. True when it ran by
-// its decoded plan. The run loop is built twice, with and without the trace, so that tracing
-// costs nothing per command while it is off.
+// Runs the program from its next command: the commands that have code, then, when the code stops
+// at one that needs its executor (declined), that one by its executor; budget: how many the code
+// may run. Returns how many the code ran; 0 when an executor ran one or the run cannot go on.
+// Labels, REM and ENDIF are passed over, uncounted. declined: the code has just stopped at the
+// next command, so it goes to its executor at once.
 template <bool kTrace>
-BRINDLE_STEP_INLINE bool ExecuteNext(Interpreter& interp) {
+BRINDLE_STEP_INLINE int ExecuteNext(Interpreter& interp, int budget, bool declined = false) {
   for (;;) {
     // One unsigned test catches both ends: past the last command the run ends; below the first
     // (a RETURN to a GOSUB typed at the console pops -1) it stops there.
     if (static_cast<uint32_t>(interp.nextIndex) >= static_cast<uint32_t>(interp.commands.Count())) {
-      if (interp.nextIndex < 0) return false;
+      if (interp.nextIndex < 0) return 0;
       interp.lastIndex = -1;
       EndRun(interp);
-      return false;
+      return 0;
     }
+    // A pending INPUT is completed by the executor's path first.
+    if (!declined && !interp.pendingInput) {
+      if constexpr (kTrace) interp.tracedIndex = -1;
+      int ran = interp.accel || interp.accelFilter.calibrating ? RunCode<true, kTrace>(interp, budget)
+                                                               : RunCode<false, kTrace>(interp, budget);
+      if (ran > 0) return ran;
+      if (static_cast<uint32_t>(interp.nextIndex) >= static_cast<uint32_t>(interp.commands.Count())) continue;
+    }
+    declined = false;
     interp.lastIndex = interp.nextIndex;
     int32_t index = interp.nextIndex++;
     Command& command = interp.commands[index];
-    // Every program command passes here, whether its plan or its executor runs it.
-    if constexpr (kTrace) TraceCommand(command, index);
-    if (RunPlan(interp, command, index)) return true;
+    // Every program command is logged once, by the code or here.
+    if constexpr (kTrace) {
+      if (interp.tracedIndex != index) TraceCommand(command, index);
+      interp.tracedIndex = -1;
+    }
     bool completesInput = interp.pendingInput;
-    if (DispatchInline(interp, command) == 0) return false;
+    if (DispatchInline(interp, command) == 0) return 0;
     // Passed over, changing nothing the checks before the command read, unless it completed an
     // INPUT first (which may have asked again or stopped the run).
     if (completesInput &&
         (interp.paused || interp.view->IsInputing() || interp.peerWait || interp.nextIndex < 0))
-      return false;
+      return 0;
   }
 }
 
@@ -193,10 +206,10 @@ void TickAccelWhileAsleep(Interpreter& interp, double now) {
     TickAccel(interp.accelFilter, interp.accel);
 }
 
-// Step, inlined into the run loop: its checks are per command, its call need not be. True when
-// the command ran by its plan.
+// Step, inlined into the run loop: its checks are per command, its call need not be. Returns how
+// many commands the code ran (ExecuteNext).
 template <bool kTrace>
-[[gnu::always_inline]] inline bool StepInline(Interpreter& interp) {
+[[gnu::always_inline]] inline int StepInline(Interpreter& interp, int budget) {
   TickAccelInline(interp);
   if (!IsRunning(interp)) {
     if (interp.autosaveTime == 0) {
@@ -206,18 +219,18 @@ template <bool kTrace>
       interp.autosaveTime = Now();
     }
   }
-  if (!interp.shell->OutputVisible()) return false;
+  if (!interp.shell->OutputVisible()) return 0;
   if (interp.sleepUntil != 0) {
     double now = Now();
     TickAccelWhileAsleep(interp, now);
-    if (now < interp.sleepUntil) return false;
+    if (now < interp.sleepUntil) return 0;
     interp.sleepUntil = 0;
   }
-  if (interp.errorCode != 0) return false;
-  if (interp.paused || interp.view->IsInputing()) return false;
-  if ((interp.peerWait || interp.peer->NeedsEngine()) && !PeerWaitOver(interp)) return false;
-  if (interp.nextIndex < 0) return false;
-  return ExecuteNext<kTrace>(interp);
+  if (interp.errorCode != 0) return 0;
+  if (interp.paused || interp.view->IsInputing()) return 0;
+  if ((interp.peerWait || interp.peer->NeedsEngine()) && !PeerWaitOver(interp)) return 0;
+  if (interp.nextIndex < 0) return 0;
+  return ExecuteNext<kTrace>(interp, budget);
 }
 
 // The slice's clock: read after each command its executor ran, never after a plan. Plans finish in
@@ -250,31 +263,32 @@ bool SliceTimedOut(int n, SliceClock& clock) {
   return true;
 }
 
-// True when the slice ended because its budget ran out inside a run of plans.
+// True when the slice ended because its budget ran out inside a run of the code.
 template <bool kTrace>
 bool RunSliceLoop(Interpreter& interp) {
   SliceClock clock;
-  for (int n = 0; n < kSliceCommands; ++n) {
+  for (int n = 0; n < kSliceCommands;) {
     // The previous command's id, read before the step: a command may replace the program list.
     int32_t previousId = interp.current ? interp.current->id : -1;
-    bool planned = StepInline<kTrace>(interp);
+    // After a statement that is not pipelined the slice runs one more command and ends.
+    bool goesOn = previousId >= 0 && IsPipelined(previousId);
+    // A run that ended after a pipelined statement has nothing left to step.
+    if (goesOn && interp.nextIndex < 0) return false;
+    int first = n;
+    int ran = StepInline<kTrace>(interp, goesOn ? kSliceCommands - n : 1);
     if (!interp.current) return false;
-    if (!planned && SliceTimedOut(n, clock)) return false;
-    if (previousId < 0 || !IsPipelined(previousId)) {
-      DaLog("Code.Tick: pipeline break after %d executed commands.", n);
+    if (ran == 0 && SliceTimedOut(n++, clock)) return false;
+    if (!goesOn) {
+      DaLog("Code.Tick: pipeline break after %d executed commands.", first);
       return false;
     }
-    // A plan changes nothing the step's checks read (the host, the view, pauses, sleeps, errors)
-    // and its statement goes on in the slice: the steps after it need none of those checks.
-    while (planned && ++n < kSliceCommands) {
-      if constexpr (!kTrace) {
-        n += interp.accel || interp.accelFilter.calibrating ? RunPlans<true>(interp, kSliceCommands - n)
-                                                            : RunPlans<false>(interp, kSliceCommands - n);
-        if (n >= kSliceCommands) return true;
-      }
-      TickAccelInline(interp);
-      planned = ExecuteNext<kTrace>(interp);
-      if (!planned && (!interp.current || SliceTimedOut(n, clock))) return false;
+    // The code changes nothing the step's checks read (the host, the view, pauses, sleeps,
+    // errors): the command it stopped at goes to its executor with none of those checks.
+    while (ran > 0) {
+      n += ran;
+      if (n >= kSliceCommands) return true;
+      ran = ExecuteNext<kTrace>(interp, kSliceCommands - n, true);
+      if (ran == 0 && (!interp.current || SliceTimedOut(n++, clock))) return false;
     }
   }
   return false;
@@ -296,16 +310,20 @@ void RunSlice(Interpreter& interp) {
 }
 
 bool ContinuePlans(Interpreter& interp, int budget) {
-  int n = interp.accel || interp.accelFilter.calibrating ? RunPlans<true>(interp, budget)
-                                                         : RunPlans<false>(interp, budget);
+  // A traced run goes slice by slice: a command handed to its executor at the end of a stretch
+  // would be entered, and logged, again by the next slice.
+  if (interp.trace) return false;
+  TickAccelInline(interp);
+  int n = interp.accel || interp.accelFilter.calibrating ? RunCode<true, false>(interp, budget)
+                                                         : RunCode<false, false>(interp, budget);
   return n == budget;
 }
 
 void Step(Interpreter& interp) {
   if (interp.trace)
-    StepInline<true>(interp);
+    StepInline<true>(interp, 1);
   else
-    StepInline<false>(interp);
+    StepInline<false>(interp, 1);
 }
 
 void EndRun(Interpreter& interp) {

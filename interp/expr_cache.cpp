@@ -335,10 +335,12 @@ bool RunGeneral(const CompiledExpr& e, double& result) {
 #define BRINDLE_EXPR_END \
   result = acc;          \
   return true
+#define BRINDLE_EXPR_SET BRINDLE_EXPR_END  // stores only in the run loop
   goto* kExprCode[op->code];
 #include "interp/expr_code.inc"
 #undef BRINDLE_EXPR_REFUSED
 #undef BRINDLE_EXPR_END
+#undef BRINDLE_EXPR_SET
 }
 
 bool EvaluateCompiledNumber(Interpreter& in, double& result) {

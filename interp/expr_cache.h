@@ -82,6 +82,8 @@ enum ExprCode : uint8_t {
   kNeLeftVar,
   kLeLeftVar,
   kGeLeftVar,
+  // Ends the expression of a compiled NAME = expression in the run loop: the result goes to var.
+  kEndSet,
   kExprCodeCount
 };
 constexpr int kBinaryOps = kAddNum - kAdd;
@@ -102,7 +104,7 @@ static_assert(sizeof(kWrittenOperators) == kBinaryOps + 1);
       &&ExprPowVar, &&ExprLtVar, &&ExprGtVar, &&ExprEqVar, &&ExprNeVar, &&ExprLeVar, &&ExprGeVar,            \
       &&ExprAddLeftVar, &&ExprSubLeftVar, &&ExprMulLeftVar, &&ExprDivLeftVar, &&ExprModLeftVar,              \
       &&ExprPowLeftVar, &&ExprLtLeftVar, &&ExprGtLeftVar, &&ExprEqLeftVar, &&ExprNeLeftVar, &&ExprLeLeftVar, \
-      &&ExprGeLeftVar
+      &&ExprGeLeftVar, &&ExprEndSet
 // One operand, or two plain operands and an operator: most expressions of a program.
 enum ExprShape : uint8_t { kGeneral, kSingle, kPair };
 

@@ -116,8 +116,10 @@ struct Interpreter {
   FileState files;
   GraphicsState gfx;
 
-  // --trace: each executed command's line goes to the log.
+  // --trace: each executed command's line goes to the log; the run loop's code logged the command
+  // at this index last (its executor need not log it again).
   bool trace = false;
+  int32_t tracedIndex = -1;
 
   // The engine's side of the view (engine_host.cpp), and the tilt a host feeds with SetTilt.
   std::unique_ptr<ViewListener> viewListener;

@@ -232,7 +232,7 @@ class Decoder {
     if (!var) return kPlanNone;
     p_.var = var;
     p_.varKey = var->nameHash;
-    return kPlanNext;
+    return kPlanNextNamed;
   }
 
   Interpreter& in_;
@@ -314,6 +314,11 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
   plan.left = plan.right = nullptr;
   plan.constant = 0;
   plan.kind = interp.decodePlans ? Specialize(plan, Decoder(interp, command, index).Decode()) : kPlanNone;
+  if (plan.kind == kPlanSetExpr) {
+    // The expression ends by storing its value: no jump back to the assignment.
+    plan.expr.ops.back().code = kEndSet;
+    plan.expr.ops.back().var = plan.var;
+  }
   plan.landing = PastPassedOver(interp, plan.target);
   plan.epoch = PlanEpoch(interp);
 }

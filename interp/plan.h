@@ -12,9 +12,10 @@
 
 #include "interp/expr_cache.h"
 
-// The operators whose pairs have plan kinds of their own, in the order of kAdd...
-#define BRINDLE_PLAN_ARITHMETIC(X) X(Add, +) X(Sub, -) X(Mul, *)
-#define BRINDLE_PLAN_COMPARISONS(X) X(Lt, <) X(Gt, >) X(Eq, ==) X(Ne, !=) X(Le, <=) X(Ge, >=)
+// The operators whose pairs have kinds of their own, in the order of kAdd... (their values:
+// BRINDLE_OPERATOR_name in operators.h).
+#define BRINDLE_PLAN_ARITHMETIC(X) X(Add) X(Sub) X(Mul)
+#define BRINDLE_PLAN_COMPARISONS(X) X(Lt) X(Gt) X(Eq) X(Ne) X(Le) X(Ge)
 
 enum PlanKind : uint8_t {
   kPlanNone,        // always run by the executor
@@ -26,7 +27,7 @@ enum PlanKind : uint8_t {
   kPlanGosub,       // GOSUB label
   kPlanReturn,      // RETURN
   kPlanFor,         // FOR NAME = start TO limit [STEP step]
-  kPlanNext,        // NEXT [NAME]
+  kPlanNext,        // NEXT
   kPlanSetString,   // NAME$ = a sum of string pieces
   kPlanPassOver,    // an empty line, a label, REM or ENDIF: passed over, not counted
   // The same statements with their expression's shape folded into the kind, so that the run loop
@@ -39,17 +40,18 @@ enum PlanKind : uint8_t {
   kPlanSetNum,              // NAME = number
   kPlanSetPair,             // NAME = an operator on two single operands
   kPlanSetExpr,             // NAME = any other expression
+  kPlanNextNamed,           // NEXT NAME
 // NAME = NAME op NAME (...V) or NAME op number (...N): left, right, constant
-#define BRINDLE_PLAN_SET_KINDS(name, op) kPlanSet##name##V, kPlanSet##name##N,
+#define BRINDLE_PLAN_SET_KINDS(name) kPlanSet##name##V, kPlanSet##name##N,
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_PLAN_SET_KINDS)
 #undef BRINDLE_PLAN_SET_KINDS
 // IF or WHILE on NAME op NAME (...V) or NAME op number (...N)
-#define BRINDLE_PLAN_TEST_KINDS(name, op) kPlanTest##name##V, kPlanTest##name##N,
+#define BRINDLE_PLAN_TEST_KINDS(name) kPlanTest##name##V, kPlanTest##name##N,
       BRINDLE_PLAN_COMPARISONS(BRINDLE_PLAN_TEST_KINDS)
 #undef BRINDLE_PLAN_TEST_KINDS
 // IF or WHILE on NAME(NAME) op NAME (...V) or NAME(NAME) op number (...N): var is the array, left
 // the subscript, right or constant the other side
-#define BRINDLE_PLAN_TEST_ELEMENT_KINDS(name, op) kPlanTestElement##name##V, kPlanTestElement##name##N,
+#define BRINDLE_PLAN_TEST_ELEMENT_KINDS(name) kPlanTestElement##name##V, kPlanTestElement##name##N,
           BRINDLE_PLAN_COMPARISONS(BRINDLE_PLAN_TEST_ELEMENT_KINDS)
 #undef BRINDLE_PLAN_TEST_ELEMENT_KINDS
               kPlanKindCount

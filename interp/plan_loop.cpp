@@ -1,41 +1,175 @@
-// The run loop's inner loop: plans back to back. Each kind of plan ends with its own jump to the
-// next plan's code, so the processor predicts each of those jumps from the plan it follows (a
-// loop's statements come round in the same order), where one shared jump would be guessed anew for
-// every statement. Its jumps land past the lines it would pass over anyway.
+// The run loop's code: every command from the run's next one on, by its compiled form, until one
+// needs its executor. A command compiles the first time the loop reaches it after the program or
+// the variables changed; the first command of a slice runs here like the ones after it. Each kind
+// ends with its own jump to the next command's code, so the processor predicts each of those jumps
+// from the command it follows (a loop's statements come round in the same order), where one shared
+// jump would be guessed anew for every statement. Its jumps land past the lines it would pass over.
 #include <iterator>
 
+#include "dalib/da_log.h"
 #include "interp/accel.h"
+#include "interp/builtins.h"
+#include "interp/interpreter.h"
+#include "interp/plan.h"
 #include "interp/plan_run.h"
+#include "interp/variables.h"
 
-template <bool kTick>
-int RunPlans(Interpreter& in, int budget) {
-  static void* const kCode[] = {&&Decoded,  // kPlanNone: refused there
-                                &&Decoded,  // kPlanSetNumber
-                                &&Decoded,  // kPlanSetElement
-                                &&Test,     // kPlanIf
-                                &&Test,     // kPlanWhile
+namespace {
+
+// The statements too long to write out in the loop, called from it. Each finishes its statement
+// exactly as the executor would, or changes nothing and leaves it to the executor; next is the
+// index of the command after it, which a jump changes.
+
+bool SetElement(const Plan& p) {
+  double value, subs[4];
+  if (!RunCompiled(p.expr, value)) return false;
+  int n = static_cast<int>(p.more.size());
+  for (int j = 0; j < n; ++j)
+    if (!RunCompiled(p.more[static_cast<size_t>(j)], subs[j])) return false;
+  double* element = ElementAt(*p.var, subs, n);
+  if (!element) return false;
+  *element = value;
+  return true;
+}
+
+bool SetElement1(const Plan& p) {
+  double value, subscript;
+  if (!RunCompiled(p.expr, value) || !RunCompiled(p.more[0], subscript)) return false;
+  double* element = ElementAt1(*p.var, subscript);
+  if (!element) return false;
+  *element = value;
+  return true;
+}
+
+// FOR: the loop variable takes the start before the limit and step are read (they may use it);
+// when the statement cannot finish here the variable gets its old value back.
+bool For(Interpreter& in, const Plan& p, int32_t& next) {
+  Value& var = *p.var;
+  double start, limit, step = 1.0;
+  if (var.isArray || in.forDepth >= kMaxFor || !RunCompiled(p.expr, start)) return false;
+  double old = var.number;
+  var.number = start;
+  if (!RunCompiled(p.more[0], limit) || (p.more.size() > 1 && !RunCompiled(p.more[1], step))) {
+    var.number = old;
+    return false;
+  }
+  ForFrame frame = MakeForFrame(p.varKey, limit, step, next, p.var, in.variables.generation);
+  if (ForEnded(frame, var.number)) {
+    next = p.target;
+    return true;
+  }
+  in.forStack[in.forDepth++] = frame;
+  return true;
+}
+
+// NEXT whose loop variable is not the frame's own from a FOR of this generation.
+bool Next(Interpreter& in, const Plan& p, int32_t& next) {
+  if (in.forDepth == 0) return false;
+  const ForFrame& frame = in.forStack[in.forDepth - 1];
+  Value* var = p.var;
+  if (var) {
+    if (p.varKey != frame.varKey) return false;
+  } else if (frame.var && frame.generation == in.variables.generation) {
+    var = frame.var;
+  } else {
+    var = LookUpVariable(in.variables, frame.varKey);
+    if (!var) return false;
+  }
+  var->number += frame.step;
+  if (ForEnded(frame, var->number))
+    --in.forDepth;
+  else
+    next = frame.returnIndex;
+  return true;
+}
+
+// A string sum: every piece is read before the target changes, so a sum that reads its own target
+// is built aside and swapped in (the target's old buffer is kept for the next one).
+bool SetString(Interpreter& in, const Plan& p) {
+  Value& target = *p.var;
+  if (target.isArray) return false;
+  std::string_view views[kMaxStringPieces];
+  char chars[kMaxStringPieces];
+  size_t total = 0;
+  for (size_t k = 0; k < p.pieces.size(); ++k) {
+    const StringPiece& piece = p.pieces[k];
+    if (piece.var && piece.var->isArray) return false;
+    double n, count;
+    switch (piece.kind) {
+      case kPieceVar:
+        views[k] = piece.var->text;
+        break;
+      case kPieceText:
+        views[k] = piece.text;
+        break;
+      case kPieceChr:
+        if (!RunCompiled(p.more[static_cast<size_t>(piece.firstExpr)], n)) return false;
+        chars[k] = CharacterOf(n);
+        views[k] = std::string_view(&chars[k], chars[k] ? 1 : 0);
+        break;
+      default:
+        if (!RunCompiled(p.more[static_cast<size_t>(piece.firstExpr)], n)) return false;
+        count = static_cast<double>(piece.var->text.size());
+        if (piece.exprCount == 2 && !RunCompiled(p.more[static_cast<size_t>(piece.firstExpr) + 1], count))
+          return false;
+        views[k] = SlicePiece(piece.var->text, piece.function, n,
+                              piece.exprCount == 2 ? TruncateToInt32(count) : static_cast<int64_t>(count));
+        break;
+    }
+    total += views[k].size();
+  }
+  if (!FitsStringLimit(total)) return false;
+  if (p.appends) {  // the first piece is the target itself
+    for (size_t k = 1; k < p.pieces.size(); ++k)
+      AppendCheckedText(target, views[k]);
+    return true;
+  }
+  std::string& out = in.textScratch;
+  out.clear();
+  for (size_t k = 0; k < p.pieces.size(); ++k)
+    out.append(views[k]);
+  MoveText(target, out);
+  return true;
+}
+
+// --trace: the line of a command about to run.
+[[gnu::noinline, gnu::cold]] void TraceCompiled(Interpreter& in, const Command& command, uint32_t index) {
+  DaLog("Trace: %d: %s", index + 1, command.text.c_str());
+  in.tracedIndex = static_cast<int32_t>(index);
+}
+
+}  // namespace
+
+template <bool kTick, bool kTrace>
+int RunCode(Interpreter& in, int budget) {
+  static void* const kCode[] = {&&Declined,  // kPlanNone: its executor runs it
+                                &&SetNumber,
+                                &&SetElement,
+                                &&Test,  // kPlanIf
+                                &&Test,  // kPlanWhile
                                 &&Jump,
-                                &&Decoded,  // kPlanGosub
-                                &&Decoded,  // kPlanReturn
-                                &&Decoded,  // kPlanFor
+                                &&Gosub,
+                                &&Return,
+                                &&For,
                                 &&Next,
-                                &&Decoded,  // kPlanSetString
+                                &&SetString,
                                 &&PassOver,
-                                &&Decoded,  // kPlanSetElement1
+                                &&SetElement1,
                                 &&SetElementSingles,
                                 &&SetElementAtVar,
                                 &&SetElementAtVarNum,
                                 &&SetVar,
                                 &&SetNum,
-                                &&Decoded,  // kPlanSetPair
+                                &&SetPair,
                                 &&SetExpr,
-#define BRINDLE_LABELS(name, op) &&Set##name##V, &&Set##name##N,
+                                &&NextNamed,
+#define BRINDLE_LABELS(name) &&Set##name##V, &&Set##name##N,
                                 BRINDLE_PLAN_ARITHMETIC(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
-#define BRINDLE_LABELS(name, op) &&Test##name##V, &&Test##name##N,
+#define BRINDLE_LABELS(name) &&Test##name##V, &&Test##name##N,
                                     BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
-#define BRINDLE_LABELS(name, op) &&TestElement##name##V, &&TestElement##name##N,
+#define BRINDLE_LABELS(name) &&TestElement##name##V, &&TestElement##name##N,
                                         BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
   };
@@ -48,44 +182,53 @@ int RunPlans(Interpreter& in, int budget) {
   double acc = 0, b = 0;
   const ExprOp* op = nullptr;
   void* exprDone = nullptr;  // where an expression's result goes
-  Command* const commands = in.commands.At(0);
+  Command* commands = in.commands.At(0);
   const uint32_t count = static_cast<uint32_t>(in.commands.Count());
   const uint64_t epoch = PlanEpoch(in);
-  // index: the command whose plan runs, then the one after it. Unsigned, so that it needs no
+  // index: the command whose code runs, then the one after it. Unsigned, so that it needs no
   // widening (-1, the end of the run, is past count). last: the command that ran before it.
   // There is no third index for "next": one register fewer keeps the budget out of memory.
   uint32_t index = static_cast<uint32_t>(in.nextIndex);
-  int32_t last = -1, general = 0;  // general: the next index for the shared plan code
+  int32_t last = -1, general = 0;  // general: the next index for the statements called out
   int left = budget;
   const Plan* p = nullptr;
   double* element = nullptr;
 
-// To the code of the plan of command index, or out when it has none for this epoch (or there is
-// no such command).
-#define BRINDLE_DISPATCH              \
-  do {                                \
-    if (index >= count) goto Stop;    \
-    p = &commands[index].plan;        \
-    if (p->epoch != epoch) goto Stop; \
-    goto* kCode[p->kind];             \
+// To the code of command index, compiling it first when it is of an older epoch; out when there
+// is no such command.
+#define BRINDLE_DISPATCH                                                                               \
+  do {                                                                                                 \
+    if (index >= count) goto Stop;                                                                     \
+    p = &commands[index].plan;                                                                         \
+    if (p->epoch != epoch) [[unlikely]]                                                                \
+      goto Compile;                                                                                    \
+    if constexpr (kTrace)                                                                              \
+      if (p->kind != kPlanNone && p->kind != kPlanPassOver) TraceCompiled(in, commands[index], index); \
+    goto* kCode[p->kind];                                                                              \
   } while (0)
-// The command ran and the run goes on at command to: count it, tick, and on.
+// The command ran and the run goes on at command to: count it, tick for the next one, and on.
 #define BRINDLE_DONE_AT(to)                                            \
   do {                                                                 \
     uint32_t to_ = (to);                                               \
     last = static_cast<int32_t>(index);                                \
     index = to_;                                                       \
-    --left;                                                            \
+    if (--left == 0) goto Stop;                                        \
     if constexpr (kTick) {                                             \
       TickAccel(in.accelFilter, in.accel);                             \
       if (!in.accel && !in.accelFilter.calibrating) goto TickingEnded; \
     }                                                                  \
-    if (left == 0) goto Stop;                                          \
     BRINDLE_DISPATCH;                                                  \
   } while (0)
 #define BRINDLE_DONE BRINDLE_DONE_AT(index + 1)
 // The same, going to target (a plan's landing) when jump holds.
 #define BRINDLE_DONE_JUMP(jump, target) BRINDLE_DONE_AT((jump) ? static_cast<uint32_t>(target) : index + 1)
+// A statement called out: general starts as the index after it.
+#define BRINDLE_CALLED(call)                         \
+  do {                                               \
+    general = static_cast<int32_t>(index + 1);       \
+    if (!(call)) goto Refused;                       \
+    BRINDLE_DONE_AT(static_cast<uint32_t>(general)); \
+  } while (0)
 
   BRINDLE_DISPATCH;
 SetVar:
@@ -94,25 +237,26 @@ SetVar:
 SetNum:
   p->var->number = p->constant;
   BRINDLE_DONE;
-#define BRINDLE_SET(name, op)                                          \
-  Set##name##V : p->var->number = p->left->number op p->right->number; \
-  BRINDLE_DONE;                                                        \
-  Set##name##N : p->var->number = p->left->number op p->constant;      \
+#define BRINDLE_SET(name)                                                                     \
+  Set##name##V : p->var->number = BRINDLE_OPERATOR_##name(p->left->number, p->right->number); \
+  BRINDLE_DONE;                                                                               \
+  Set##name##N : p->var->number = BRINDLE_OPERATOR_##name(p->left->number, p->constant);      \
   BRINDLE_DONE;
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_SET)
 #undef BRINDLE_SET
-#define BRINDLE_TEST(name, op)                                                           \
-  Test##name##V : BRINDLE_DONE_JUMP(!(p->left->number op p->right->number), p->landing); \
-  Test##name##N : BRINDLE_DONE_JUMP(!(p->left->number op p->constant), p->landing);
+#define BRINDLE_TEST(name)                                                                          \
+  Test##name##V                                                                                     \
+      : BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(p->left->number, p->right->number), p->landing); \
+  Test##name##N : BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(p->left->number, p->constant), p->landing);
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
-#define BRINDLE_TEST(name, op)                                           \
-  TestElement##name##V : element = ElementAt1(*p->var, p->left->number); \
-  if (!element) goto Refused;                                            \
-  BRINDLE_DONE_JUMP(!(*element op p->right->number), p->landing);        \
-  TestElement##name##N : element = ElementAt1(*p->var, p->left->number); \
-  if (!element) goto Refused;                                            \
-  BRINDLE_DONE_JUMP(!(*element op p->constant), p->landing);
+#define BRINDLE_TEST(name)                                                             \
+  TestElement##name##V : element = ElementAt1(*p->var, p->left->number);               \
+  if (!element) goto Refused;                                                          \
+  BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, p->right->number), p->landing); \
+  TestElement##name##N : element = ElementAt1(*p->var, p->left->number);               \
+  if (!element) goto Refused;                                                          \
+  BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, p->constant), p->landing);
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 Test:
@@ -120,24 +264,45 @@ Test:
   goto RunExpression;
 TestResult:
   BRINDLE_DONE_JUMP(acc == 0.0, p->landing);
-SetExpr:
+SetNumber:  // the target was an array when compiled: the executor reports it
+  if (p->var->isArray) goto Refused;
   exprDone = &&SetResult;
   goto RunExpression;
+SetExpr:  // its expression ends with the store (kEndSet)
+  op = p->expr.ops.data();
+  sp = 0;
+  goto* kExprCode[op->code];
 SetResult:
   p->var->number = acc;
   BRINDLE_DONE;
+SetPair:
+  p->var->number =
+      Binary(p->expr.pairOp, p->expr.ops[0].code == kVar ? p->expr.ops[0].var->number : p->expr.ops[0].number,
+             p->expr.ops[1].code >= kAddVar ? p->expr.ops[1].var->number : p->expr.ops[1].number);
+  BRINDLE_DONE;
 Jump:
   BRINDLE_DONE_AT(static_cast<uint32_t>(p->landing));
+Gosub:
+  if (!PushGosub(in, static_cast<int32_t>(index + 1))) goto Refused;
+  BRINDLE_DONE_AT(static_cast<uint32_t>(p->landing));
+Return:
+  BRINDLE_CALLED(PopGosub(in, general));
+For:
+  BRINDLE_CALLED(For(in, *p, general));
+SetString:
+  BRINDLE_CALLED(SetString(in, *p));
+SetElement:
+  BRINDLE_CALLED(SetElement(*p));
+SetElement1:
+  BRINDLE_CALLED(SetElement1(*p));
 Next:
-  // The loop variable straight from the frame a FOR plan pushed in these variables' generation
-  // (the epoch's low half); any other case takes the general way.
+  // The loop variable straight from the frame a FOR pushed in these variables' generation (the
+  // epoch's low half); any other case is called out.
   {
-    if (in.forDepth == 0) goto NextInGeneral;
+    if (in.forDepth == 0) goto Refused;
     ForFrame& frame = in.forStack[in.forDepth - 1];
-    Value* var = p->var;
-    if (var ? p->varKey != frame.varKey : frame.generation != static_cast<uint32_t>(epoch) || !frame.var)
-      goto NextInGeneral;
-    if (!var) var = frame.var;
+    if (frame.generation != static_cast<uint32_t>(epoch) || !frame.var) goto NextCalled;
+    Value* var = frame.var;
     double value = var->number + frame.step;
     var->number = value;
     if (ForEnded(frame, value)) {
@@ -146,10 +311,21 @@ Next:
     }
     BRINDLE_DONE_AT(static_cast<uint32_t>(frame.returnIndex));
   }
-NextInGeneral:
-  general = static_cast<int32_t>(index + 1);
-  if (!plan_detail::Next(in, *p, general)) goto Refused;
-  BRINDLE_DONE_AT(static_cast<uint32_t>(general));
+NextNamed :  // the variable named, when it is the innermost loop's
+{
+  if (in.forDepth == 0) goto Refused;
+  ForFrame& frame = in.forStack[in.forDepth - 1];
+  if (p->varKey != frame.varKey) goto NextCalled;
+  double value = p->var->number + frame.step;
+  p->var->number = value;
+  if (ForEnded(frame, value)) {
+    --in.forDepth;
+    BRINDLE_DONE;
+  }
+  BRINDLE_DONE_AT(static_cast<uint32_t>(frame.returnIndex));
+}
+NextCalled:
+  BRINDLE_CALLED(Next(in, *p, general));
 SetElementSingles:
   element = ElementAt1(
       *p->var, p->more[0].ops[0].code == kVar ? p->more[0].ops[0].var->number : p->more[0].ops[0].number);
@@ -168,15 +344,11 @@ SetElementAtVarNum:
   BRINDLE_DONE;
 PassOver:
   ++index;
-  BRINDLE_DISPATCH;  // not counted, as the dispatch passes these over
-Decoded:
-  general = static_cast<int32_t>(index + 1);
-  if (!RunDecoded(in, *p, general)) goto Refused;
-  BRINDLE_DONE_AT(static_cast<uint32_t>(general));
-#undef BRINDLE_DONE_JUMP
-#undef BRINDLE_DONE
-#undef BRINDLE_DONE_AT
-#undef BRINDLE_DISPATCH
+  BRINDLE_DISPATCH;  // not counted, as the executors' path passes these over
+Compile:
+  // Compiling may create variables but starts no new generation, so the epoch holds.
+  DecodePlan(in, commands[index], static_cast<int32_t>(index));
+  BRINDLE_DISPATCH;
 
 RunExpression:
   op = p->expr.ops.data();
@@ -184,16 +356,27 @@ RunExpression:
   goto* kExprCode[op->code];
 #define BRINDLE_EXPR_REFUSED goto Refused
 #define BRINDLE_EXPR_END goto* exprDone
+#define BRINDLE_EXPR_SET \
+  op->var->number = acc; \
+  BRINDLE_DONE
 #include "interp/expr_code.inc"
 #undef BRINDLE_EXPR_REFUSED
 #undef BRINDLE_EXPR_END
+#undef BRINDLE_EXPR_SET
+#undef BRINDLE_CALLED
+#undef BRINDLE_DONE_JUMP
+#undef BRINDLE_DONE
+#undef BRINDLE_DONE_AT
+#undef BRINDLE_DISPATCH
 
+Declined:
 Refused:  // the executor runs this one
 Stop:
   in.nextIndex = static_cast<int32_t>(index);
   if (last >= 0) {
     in.lastIndex = last;
     in.current = &commands[last];
+    in.errorCode = 0;
   }
   return budget - left;
 TickingEnded:  // the calibration is over and there is no sensor: no more ticks
@@ -201,8 +384,11 @@ TickingEnded:  // the calibration is over and there is no sensor: no more ticks
   in.nextIndex = static_cast<int32_t>(index);
   in.lastIndex = last;
   in.current = &commands[last];
-  return budget - left + (left > 0 ? RunPlans<false>(in, left) : 0);
+  in.errorCode = 0;
+  return budget - left + RunCode<false, kTrace>(in, left);
 }
 
-template int RunPlans<true>(Interpreter& in, int budget);
-template int RunPlans<false>(Interpreter& in, int budget);
+template int RunCode<true, false>(Interpreter& in, int budget);
+template int RunCode<false, false>(Interpreter& in, int budget);
+template int RunCode<true, true>(Interpreter& in, int budget);
+template int RunCode<false, true>(Interpreter& in, int budget);

@@ -1,17 +1,21 @@
-// Decoded plans against the executors: seeded random programs (nested loops, blocks, jumps to
-// labels, subroutines, number and string assignments, elements of arrays of one to three
-// dimensions, deliberate errors) run once as usual and once by the executors alone (--walk) must
-// print the same, stop at the same command with the same error, and take the same time slices. Run
-// a third time with slices of plans carried on in stretches, they must print and stop the same.
-// Every kind of plan must have been decoded by some program, so that no fast path goes unchecked.
+// The run loop's compiled code against the executors: seeded random programs (nested loops,
+// blocks, jumps to labels, subroutines, number and string assignments, elements of arrays of one
+// to three dimensions, deliberate errors) run once as usual and once by the executors alone
+// (--walk) must print the same, stop at the same command with the same error, and take the same
+// time slices. Run a third time with slices of code carried on in stretches, they must print and
+// stop the same; traced (the code in stretches), they must log the same commands. Every kind of compiled
+// command must have been reached by some program, so that no fast path goes unchecked.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "dalib/da_log.h"
 #include "eval_fixture.h"
 #include "interp/engine.h"
 #include "interp/engine_host.h"
@@ -29,7 +33,7 @@ class ErrorShell : public Shell {
 };
 
 struct Outcome {
-  std::string printed, errors;
+  std::string printed, errors, log;
   int slices = 0;
   int32_t lastIndex = 0;
   bool ended = false;  // before the cap on slices
@@ -38,17 +42,46 @@ struct Outcome {
   bool slowSlice = false;
 };
 
-// plans: decoded plans and compiled expressions on (off: --walk); stretch: slices of plans alone
-// run on, as the command line and the window run them. kinds collects the kinds of plans decoded.
+// The diagnostic log while the test's run goes on.
+class CapturedLog {
+ public:
+  CapturedLog() : file_(tmpfile()) { DaSetLogSink(file_); }
+  ~CapturedLog() {
+    DaSetLogSink(nullptr);
+    fclose(file_);
+  }
+  // The trace's lines (the slices' own lines differ where slices are carried on).
+  std::string Trace() {
+    std::string text, line;
+    rewind(file_);
+    for (int c; (c = fgetc(file_)) != EOF;) {
+      line += static_cast<char>(c);
+      if (c != '\n') continue;
+      if (line.starts_with("Trace: ")) text += line;
+      line.clear();
+    }
+    return text;
+  }
+
+ private:
+  FILE* file_;
+};
+
+// plans: compiled code and expressions on (off: --walk); stretch: slices of code alone run on, as
+// the command line and the window run them; trace: --trace, the log kept in the outcome. kinds
+// collects the kinds of the commands compiled.
 Outcome RunProgram(const std::string& program, bool plans, bool stretch = false,
-                   std::set<int>* kinds = nullptr) {
+                   std::set<int>* kinds = nullptr, bool trace = false) {
   Interpreter interp;
+  std::unique_ptr<CapturedLog> log;
+  if (trace) log = std::make_unique<CapturedLog>();
   RecordingView view;
   ErrorShell shell;
   interp.view = &view;
   interp.shell = &shell;
   InitInterpreter(interp);
   SetWalk(interp, !plans);
+  SetTrace(interp, trace);
   srand(1);
   ParseTextToCommands(interp, program);
   StartRun(interp);
@@ -70,6 +103,7 @@ Outcome RunProgram(const std::string& program, bool plans, bool stretch = false,
   out.printed = view.printed;
   out.errors = shell.errors;
   out.lastIndex = interp.lastIndex;
+  if (log) out.log = log->Trace();
   return out;
 }
 
@@ -297,10 +331,35 @@ TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
     ASSERT_EQ(stretched.errors, walked.errors) << "seed " << seed << "\n" << program;
     ASSERT_EQ(stretched.lastIndex, walked.lastIndex) << "seed " << seed << "\n" << program;
     ++stretchedEnded;
+    if (seed > 200) continue;
+    Outcome tracedCode = RunProgram(program, true, true, nullptr, true);
+    Outcome tracedWalk = RunProgram(program, false, false, nullptr, true);
+    ASSERT_EQ(tracedCode.printed, walked.printed) << "seed " << seed << "\n" << program;
+    ASSERT_NE(tracedCode.log.find("Trace: "), std::string::npos) << "seed " << seed << "\n" << program;
+    ASSERT_EQ(tracedCode.log, tracedWalk.log) << "seed " << seed << "\n" << program;
   }
   // The generator must reach the ends of programs, not only their errors.
   EXPECT_GT(finished, 100);
   EXPECT_GT(stretchedEnded, 500);
   for (int kind = kPlanNone + 1; kind < kPlanKindCount; ++kind)
-    EXPECT_TRUE(kinds.count(kind)) << "no program decoded a plan of kind " << kind;
+    EXPECT_TRUE(kinds.count(kind)) << "no program reached a compiled command of kind " << kind;
+}
+
+// Code that hands its command to the executor long into a run, where slices are carried on in
+// stretches: an element test past the array's end, a GOSUB past the stack's depth, an element
+// store past the end. The trace names each command once, as the executors' own run does.
+TEST(PlanAgreement, CommandsHandedOverInStretchesAreTracedOnce) {
+  const char* programs[] = {
+      "DIM A(500)\nI = 0\nL:\nI = I + 1\nIF A(I) > 0 THEN\nENDIF\nGOTO L\n",
+      "D = 0\nS:\nD = D + 1\nGOSUB S\n",
+      "DIM A(300)\nFOR I = 1 TO 400\nA(I) = I\nNEXT\n",
+  };
+  for (const char* program : programs) {
+    Outcome walked = RunProgram(program, false, false, nullptr, true);
+    Outcome code = RunProgram(program, true, true, nullptr, true);
+    ASSERT_FALSE(walked.errors.empty()) << program;
+    EXPECT_EQ(code.errors, walked.errors) << program;
+    EXPECT_EQ(code.printed, walked.printed) << program;
+    EXPECT_TRUE(code.log == walked.log) << "the traces differ: " << program;
+  }
 }
