@@ -146,14 +146,6 @@ double SleepUntil(const Engine& engine) {
   return engine.sleepUntil;
 }
 
-void RunSlices(Engine& engine, const std::atomic<bool>& stop) {
-  RunUntilHostNeeded(engine, {.slices = std::numeric_limits<int>::max(), .stop = &stop, .planStretch = 2048});
-}
-
-void RunSliceAndPlans(Engine& engine, int morePlans) {
-  if (RunSliceInPlans(engine)) ContinuePlans(engine, morePlans);
-}
-
 namespace {
 
 // What the engine waits for before it can go on; false when it waits for nothing. With afterSlice,

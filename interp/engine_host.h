@@ -76,16 +76,6 @@ int32_t ProgramLineLevel(const Engine& engine, int32_t index);        // its blo
 // shell); EndRun ends a run as END does.
 void StartRun(Engine& engine);
 void RunSlice(Engine& engine);
-// The two below are RunUntilHostNeeded with a budget of their own, kept for the hosts that still
-// call them. RunSlice, again and again while the run simply goes on: it returns once stop is raised (a
-// host's timer or break), after at least one slice, or as soon as the engine has something for
-// its host to serve (a field, a pause, a sleep, a listing page, the peer, the end of the run).
-// For a host with nothing to do between slices but look at the flag.
-void RunSlices(Engine& engine, const std::atomic<bool>& stop);
-// RunSlice, and when that slice ends inside a run of plans (statements that change nothing a host
-// or a slice looks at), the run goes on by plans alone for at most morePlans further commands: for
-// a host that looks at its own state between slices, at much less cost per command.
-void RunSliceAndPlans(Engine& engine, int morePlans);
 void BreakRun(Engine& engine);
 void EndRun(Engine& engine);
 

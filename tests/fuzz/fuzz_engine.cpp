@@ -154,7 +154,7 @@ void Drive(Interpreter& interp, FuzzView& view, std::mt19937& rng) {
     interp.sleepUntil = 0;
     // Every other slice as the command line and the window run them: plans carried on.
     if (slice % 2)
-      RunSliceAndPlans(interp, 64);
+      RunUntilHostNeeded(interp, {.slices = 1, .planStretch = 64});
     else
       RunSlice(interp);
   }

@@ -88,10 +88,8 @@ Outcome RunProgram(const std::string& program, bool plans, bool stretch = false,
   Outcome out;
   while (IsRunning(interp) && out.slices < 3000) {
     auto started = std::chrono::steady_clock::now();
-    if (stretch)
-      RunSliceAndPlans(interp, 100);
-    else
-      RunSlice(interp);
+    // Carried on as the hosts carry a slice that ended inside the code: one stretch at most.
+    if (RunSliceInPlans(interp) && stretch) ContinuePlans(interp, 100);
     ++out.slices;
     if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(100)) out.slowSlice = true;
   }

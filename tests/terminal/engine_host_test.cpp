@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 
 #include "interp/devices.h"
@@ -73,35 +74,21 @@ TEST_F(EngineHost, AProgramWaitsForInputPauseAndSleep) {
   EXPECT_NE(host.printed.find("BREAK\n"), std::string::npos);
 }
 
-// RunSlices goes from slice to slice in one call until the program waits for its host, the run
-// ends or the host's flag is raised (then after one slice).
-TEST_F(EngineHost, RunSlicesStopsAtEachWaitAndAtTheFlag) {
-  std::atomic<bool> stop{false};
-  SetProgramText(engine(), "FOR I = 1 TO 500\nNEXT\nINPUT A\nFOR I = 1 TO 500\nNEXT\nPAUSE\nSLEEP 30");
-  StartRun(engine());
-  RunSlices(engine(), stop);
-  ASSERT_TRUE(IsWaitingForInput(engine()));
-  CommitLine(engine(), "1");
-  RunSlices(engine(), stop);
-  ASSERT_TRUE(IsPaused(engine()));
-  ReleasePause(engine());
-  RunSlices(engine(), stop);
-  ASSERT_TRUE(IsSleeping(engine()));
-  BreakRun(engine());
-
+// With a stop flag and no other budget, RunUntilHostNeeded goes from slice to slice until the run
+// ends, or, once the flag is raised, after one slice.
+TEST_F(EngineHost, RunUntilHostNeededStopsAtTheFlag) {
+  std::atomic<bool> stop{true};
+  const RunBudget budget{.slices = std::numeric_limits<int>::max(), .stop = &stop, .planStretch = 2048};
   SetProgramText(engine(), "FOR I = 1 TO 500\nNEXT\nPRINT \"DONE\"");
   StartRun(engine());
-  stop = true;
-  RunSlices(engine(), stop);
+  EXPECT_EQ(RunUntilHostNeeded(engine(), budget), HostNeed::kBudget);
   EXPECT_TRUE(EngineBusy(engine()));
   stop = false;
-  RunSlices(engine(), stop);
+  EXPECT_EQ(RunUntilHostNeeded(engine(), budget), HostNeed::kEnded);
   EXPECT_FALSE(EngineBusy(engine()));
   EXPECT_NE(host.printed.find("DONE\nOK\n"), std::string::npos);
 }
 
-// The one call a host makes: it runs until the host must serve something and says what, and
-// while that is not served it runs nothing.
 TEST_F(EngineHost, RunUntilHostNeededSaysWhatTheHostMustServe) {
   SetProgramText(engine(), "FOR I = 1 TO 500\nNEXT\nINPUT A\nPRINT A\nPAUSE\nSLEEP 30");
   StartRun(engine());
@@ -178,12 +165,12 @@ TEST(EngineHostPeer, ARunWaitingOnThePeerSaysSo) {
 
 // A slice of plans alone runs on for the commands asked for, and stops at the first command an
 // executor must run.
-TEST_F(EngineHost, RunSliceAndPlansCarriesALoopOfPlansOn) {
+TEST_F(EngineHost, OneSliceCarriesALoopOfPlansOn) {
   SetProgramText(engine(), "FOR I = 1 TO 3000\nNEXT\nPRINT I");
   StartRun(engine());
   int calls = 0;
   while (host.printed.find("3001") == std::string::npos && calls < 1000) {
-    RunSliceAndPlans(engine(), 2048);
+    RunUntilHostNeeded(engine(), {.slices = 1, .planStretch = 2048});
     ++calls;
   }
   // 3,001 commands of plans in two calls (RunSlice would take 94), the second stopping at PRINT;
