@@ -325,8 +325,7 @@ void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t st
 
 // The general loop: the code itself is in expr_code.inc, which the plans' loop includes too.
 bool RunGeneral(const CompiledExpr& e, double& result) {
-  static void* const kExprCode[] = {BRINDLE_EXPR_LABELS};
-  static_assert(std::size(kExprCode) == kExprCodeCount);
+  BRINDLE_EXPR_TABLE;
   double stack[kMaxStack + 2];
   int sp = 0;
   double acc = 0, b;
@@ -336,7 +335,7 @@ bool RunGeneral(const CompiledExpr& e, double& result) {
   result = acc;          \
   return true
 #define BRINDLE_EXPR_SET BRINDLE_EXPR_END  // stores only in the run loop
-  goto* kExprCode[op->code];
+  BRINDLE_EXPR_FIRST;
 #include "interp/expr_code.inc"
 #undef BRINDLE_EXPR_REFUSED
 #undef BRINDLE_EXPR_END

@@ -105,6 +105,17 @@ static_assert(sizeof(kWrittenOperators) == kBinaryOps + 1);
       &&ExprAddLeftVar, &&ExprSubLeftVar, &&ExprMulLeftVar, &&ExprDivLeftVar, &&ExprModLeftVar,              \
       &&ExprPowLeftVar, &&ExprLtLeftVar, &&ExprGtLeftVar, &&ExprEqLeftVar, &&ExprNeLeftVar, &&ExprLeLeftVar, \
       &&ExprGeLeftVar, &&ExprEndSet
+// The jump to the code of op, the first of an expression (see expr_code.inc), and what an includer
+// declares for it.
+#ifdef __EMSCRIPTEN__
+#define BRINDLE_EXPR_FIRST goto ExprSwitch
+#define BRINDLE_EXPR_TABLE
+#else
+#define BRINDLE_EXPR_FIRST goto* kExprCode[op->code]
+#define BRINDLE_EXPR_TABLE                                \
+  static void* const kExprCode[] = {BRINDLE_EXPR_LABELS}; \
+  static_assert(std::size(kExprCode) == kExprCodeCount)
+#endif
 // One operand, or two plain operands and an operator: most expressions of a program.
 enum ExprShape : uint8_t { kGeneral, kSingle, kPair };
 

@@ -140,8 +140,27 @@ bool SetString(Interpreter& in, const Plan& p) {
 
 }  // namespace
 
+// Wasm has no jump by address: there each jump below by a label's address would be one shared
+// switch, with every live value of the function merged there, which the browser's optimizing
+// compiler takes long over in every process. The commands, the expression ops and the expression's
+// return get plain switches of their own there.
+#ifdef __EMSCRIPTEN__
+#define BRINDLE_GOTO_KIND goto KindSwitch
+#define BRINDLE_EXPR_THEN(label) exprTests = BRINDLE_TESTS_##label
+#define BRINDLE_TESTS_TestResult true
+#define BRINDLE_TESTS_SetResult false
+#define BRINDLE_EXPR_RETURN       \
+  if (exprTests) goto TestResult; \
+  goto SetResult
+#else
+#define BRINDLE_GOTO_KIND goto* kCode[p->kind]
+#define BRINDLE_EXPR_THEN(label) exprDone = &&label
+#define BRINDLE_EXPR_RETURN goto* exprDone
+#endif
+
 template <bool kTick, bool kTrace>
 int RunCode(Interpreter& in, int budget) {
+#ifndef __EMSCRIPTEN__
   static void* const kCode[] = {&&Declined,  // kPlanNone: its executor runs it
                                 &&SetNumber,
                                 &&SetElement,
@@ -174,14 +193,18 @@ int RunCode(Interpreter& in, int budget) {
 #undef BRINDLE_LABELS
   };
   static_assert(std::size(kCode) == kPlanKindCount);
+#endif
   // Expressions run inline, by the same code as RunGeneral's.
-  static void* const kExprCode[] = {BRINDLE_EXPR_LABELS};
-  static_assert(std::size(kExprCode) == kExprCodeCount);
+  BRINDLE_EXPR_TABLE;
   double stack[kMaxStack + 2];
   int sp = 0;
   double acc = 0, b = 0;
   const ExprOp* op = nullptr;
+#ifdef __EMSCRIPTEN__
+  bool exprTests = false;  // an expression's result goes to TestResult, else to SetResult
+#else
   void* exprDone = nullptr;  // where an expression's result goes
+#endif
   Command* commands = in.commands.At(0);
   const uint32_t count = static_cast<uint32_t>(in.commands.Count());
   const uint64_t epoch = PlanEpoch(in);
@@ -204,7 +227,7 @@ int RunCode(Interpreter& in, int budget) {
       goto Compile;                                                                                    \
     if constexpr (kTrace)                                                                              \
       if (p->kind != kPlanNone && p->kind != kPlanPassOver) TraceCompiled(in, commands[index], index); \
-    goto* kCode[p->kind];                                                                              \
+    BRINDLE_GOTO_KIND;                                                                                 \
   } while (0)
 // The command ran and the run goes on at command to: count it, tick for the next one, and on.
 #define BRINDLE_DONE_AT(to)                                            \
@@ -260,18 +283,18 @@ SetNum:
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 Test:
-  exprDone = &&TestResult;
+  BRINDLE_EXPR_THEN(TestResult);
   goto RunExpression;
 TestResult:
   BRINDLE_DONE_JUMP(acc == 0.0, p->landing);
 SetNumber:  // the target was an array when compiled: the executor reports it
   if (p->var->isArray) goto Refused;
-  exprDone = &&SetResult;
+  BRINDLE_EXPR_THEN(SetResult);
   goto RunExpression;
 SetExpr:  // its expression ends with the store (kEndSet)
   op = p->expr.ops.data();
   sp = 0;
-  goto* kExprCode[op->code];
+  BRINDLE_EXPR_FIRST;
 SetResult:
   p->var->number = acc;
   BRINDLE_DONE;
@@ -353,9 +376,9 @@ Compile:
 RunExpression:
   op = p->expr.ops.data();
   sp = 0;
-  goto* kExprCode[op->code];
+  BRINDLE_EXPR_FIRST;
 #define BRINDLE_EXPR_REFUSED goto Refused
-#define BRINDLE_EXPR_END goto* exprDone
+#define BRINDLE_EXPR_END BRINDLE_EXPR_RETURN
 #define BRINDLE_EXPR_SET \
   op->var->number = acc; \
   BRINDLE_DONE
@@ -368,6 +391,75 @@ RunExpression:
 #undef BRINDLE_DONE
 #undef BRINDLE_DONE_AT
 #undef BRINDLE_DISPATCH
+#ifdef __EMSCRIPTEN__
+KindSwitch:
+  switch (p->kind) {
+    case kPlanSetNumber:
+      goto SetNumber;
+    case kPlanSetElement:
+      goto SetElement;
+    case kPlanIf:
+    case kPlanWhile:
+      goto Test;
+    case kPlanJump:
+      goto Jump;
+    case kPlanGosub:
+      goto Gosub;
+    case kPlanReturn:
+      goto Return;
+    case kPlanFor:
+      goto For;
+    case kPlanNext:
+      goto Next;
+    case kPlanSetString:
+      goto SetString;
+    case kPlanPassOver:
+      goto PassOver;
+    case kPlanSetElement1:
+      goto SetElement1;
+    case kPlanSetElementSingles:
+      goto SetElementSingles;
+    case kPlanSetElementAtVar:
+      goto SetElementAtVar;
+    case kPlanSetElementAtVarNum:
+      goto SetElementAtVarNum;
+    case kPlanSetVar:
+      goto SetVar;
+    case kPlanSetNum:
+      goto SetNum;
+    case kPlanSetPair:
+      goto SetPair;
+    case kPlanSetExpr:
+      goto SetExpr;
+    case kPlanNextNamed:
+      goto NextNamed;
+#define BRINDLE_CASES(name) \
+  case kPlanSet##name##V:   \
+    goto Set##name##V;      \
+  case kPlanSet##name##N:   \
+    goto Set##name##N;
+      BRINDLE_PLAN_ARITHMETIC(BRINDLE_CASES)
+#undef BRINDLE_CASES
+#define BRINDLE_CASES(name)       \
+  case kPlanTest##name##V:        \
+    goto Test##name##V;           \
+  case kPlanTest##name##N:        \
+    goto Test##name##N;           \
+  case kPlanTestElement##name##V: \
+    goto TestElement##name##V;    \
+  case kPlanTestElement##name##N: \
+    goto TestElement##name##N;
+      BRINDLE_PLAN_COMPARISONS(BRINDLE_CASES)
+#undef BRINDLE_CASES
+    default:  // kPlanNone: its executor runs it
+      goto Declined;
+  }
+#endif
+#undef BRINDLE_GOTO_KIND
+#undef BRINDLE_EXPR_THEN
+#undef BRINDLE_TESTS_TestResult
+#undef BRINDLE_TESTS_SetResult
+#undef BRINDLE_EXPR_RETURN
 
 Declined:
 Refused:  // the executor runs this one
