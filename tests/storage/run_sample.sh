@@ -17,11 +17,24 @@ clock=()
 if grep -qE 'RANDOMIZE|TIME\$|DATE\$' "$sample"; then
   tries=3
   if command -v faketime > /dev/null; then
-    clock=(faketime -f '@2026-01-01 12:00:00')
-    # The clock is a preloaded library: AddressSanitizer's runtime then is not the first one.
-    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+    # The clock is a preloaded library: AddressSanitizer's runtime then is not the first one, and
+    # LeakSanitizer's check at exit aborts beside it (a futex error), so leaks are looked for in
+    # one more run on the real clock (leak_check).
+    clock=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
+      faketime -f '@2026-01-01 12:00:00')
   fi
 fi
+# With the clock faked, the sample once more on the real one: the sanitizers' verdict, output unread.
+leak_check() {
+  [ ${#clock[@]} -eq 0 ] && return 0
+  mkdir "$work/real"
+  timeout 45 "$brindle" run "$sample" --documents "$work/real" --seed 1 < "$input" > "$work/real.out" 2> "$work/real.err"
+  local status=$?
+  [ $status -eq 0 ] && return 0
+  echo "$(basename "$sample") (real clock): exit status $status"
+  cat "$work/real.err"
+  return 1
+}
 for ((try = 1; try <= tries; ++try)); do
   for way in plain walk; do
     walk=()
@@ -38,7 +51,10 @@ for ((try = 1; try <= tries; ++try)); do
       exit 1
     fi
   done
-  cmp -s "$work/plain.out" "$work/walk.out" && cmp -s "$work/plain.png" "$work/walk.png" && exit 0
+  if cmp -s "$work/plain.out" "$work/walk.out" && cmp -s "$work/plain.png" "$work/walk.png"; then
+    leak_check
+    exit
+  fi
 done
 if ! cmp -s "$work/plain.out" "$work/walk.out"; then
   echo "$(basename "$sample"): --walk printed otherwise"
