@@ -8,9 +8,11 @@ dir=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$dir"' EXIT
 fail=0
 
-# The bit of signal $2 in the mask of caught signals of process $1.
+# The bit of signal $2 in the mask of caught signals of process $1, once it runs the window: before
+# its exec the forked shell may show the shell's own handlers.
 catches() {
   local mask
+  [ "$(readlink "/proc/$1/exe" 2> /dev/null)" = "$(readlink -f "$window")" ] || return 1
   mask=$(sed -n 's/^SigCgt:\t//p' "/proc/$1/status" 2> /dev/null) || return 1
   [ -n "$mask" ] && (((0x$mask >> ($2 - 1)) & 1))
 }
