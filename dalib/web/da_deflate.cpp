@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "dalib/web/da_deflate_tables.h"
+
 namespace {
 
 constexpr int kWindow = 32768;
@@ -22,18 +24,6 @@ constexpr int kLazyLength = 32;   // a shorter match waits to see whether the ne
 constexpr size_t kBlockSymbols = size_t{1} << 16;
 constexpr int kLitCodes = 286, kDistCodes = 30, kLengthCodes = 19;
 
-constexpr uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                  33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                  1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                  6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-constexpr uint8_t kLengthOrder[kLengthCodes] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
-
 // Symbol codes by length and by distance, found by table.
 struct CodeTables {
   uint8_t lengthCode[kMaxMatch + 1] = {};
@@ -41,10 +31,11 @@ struct CodeTables {
 
   CodeTables() {
     for (int code = 0; code < 29; ++code)
-      for (int length = kLengthBase[code]; length < kLengthBase[code] + (1 << kLengthExtra[code]); ++length)
+      for (int length = kDeflateLengthBase[code];
+           length < kDeflateLengthBase[code] + (1 << kDeflateLengthExtra[code]); ++length)
         if (length <= kMaxMatch) lengthCode[length] = static_cast<uint8_t>(code);
     for (int code = 0; code < kDistCodes; ++code)
-      for (int d = kDistBase[code]; d < kDistBase[code] + (1 << kDistExtra[code]); ++d)
+      for (int d = kDeflateDistBase[code]; d < kDeflateDistBase[code] + (1 << kDeflateDistExtra[code]); ++d)
         if (d <= 256)
           distCode[d - 1] = static_cast<uint8_t>(code);
         else
@@ -328,9 +319,9 @@ class Deflater {
     litFreq[256] = 1;
     uint64_t extraBits = 0;
     for (int i = 0; i < 29; ++i)
-      extraBits += uint64_t{litFreq[257 + i]} * kLengthExtra[i];
+      extraBits += uint64_t{litFreq[257 + i]} * kDeflateLengthExtra[i];
     for (int i = 0; i < kDistCodes; ++i)
-      extraBits += uint64_t{distFreq[i]} * kDistExtra[i];
+      extraBits += uint64_t{distFreq[i]} * kDeflateDistExtra[i];
 
     Tree lit, dist, fixedLit, fixedDist;
     BuildLengths(litFreq, kLitCodes, 15, lit.lengths);
@@ -350,7 +341,7 @@ class Deflater {
     Tree lengthTree;
     BuildLengths(runFreq, kLengthCodes, 7, lengthTree.lengths);
     int nLength = kLengthCodes;
-    while (nLength > 4 && lengthTree.lengths[kLengthOrder[nLength - 1]] == 0)
+    while (nLength > 4 && lengthTree.lengths[kDeflateCodeLengthOrder[nLength - 1]] == 0)
       --nLength;
 
     for (int i = 0; i < 288; ++i)
@@ -390,7 +381,7 @@ class Deflater {
       bits_.Put(static_cast<uint32_t>(nDist - 1), 5);
       bits_.Put(static_cast<uint32_t>(nLength - 4), 4);
       for (int i = 0; i < nLength; ++i)
-        bits_.Put(lengthTree.lengths[kLengthOrder[i]], 3);
+        bits_.Put(lengthTree.lengths[kDeflateCodeLengthOrder[i]], 3);
       BuildCodes(lengthTree.lengths, kLengthCodes, lengthTree.codes);
       for (uint16_t r : runs) {
         int symbol = r & 0xFF;
@@ -414,9 +405,9 @@ class Deflater {
       }
       int lc = t.lengthCode[s.literalOrLength], dc = t.Dist(s.distance);
       bits_.Put(lit.codes[257 + lc], lit.lengths[257 + lc]);
-      bits_.Put(s.literalOrLength - kLengthBase[lc], kLengthExtra[lc]);
+      bits_.Put(s.literalOrLength - kDeflateLengthBase[lc], kDeflateLengthExtra[lc]);
       bits_.Put(dist.codes[dc], dist.lengths[dc]);
-      bits_.Put(s.distance - kDistBase[dc], kDistExtra[dc]);
+      bits_.Put(s.distance - kDeflateDistBase[dc], kDeflateDistExtra[dc]);
     }
     bits_.Put(lit.codes[256], lit.lengths[256]);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dalib/da_error.h"
+#include "dalib/web/da_deflate_tables.h"
 
 namespace {
 
@@ -70,16 +71,6 @@ struct Huffman {
   }
 };
 
-constexpr uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                  33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                  1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                  6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
 bool InflateBlock(BitReader& in, const Huffman& lit, const Huffman& dist, std::vector<unsigned char>& out,
                   size_t limit) {
   for (;;) {
@@ -93,10 +84,10 @@ bool InflateBlock(BitReader& in, const Huffman& lit, const Huffman& dist, std::v
     } else {
       symbol -= 257;
       if (symbol >= 29) return false;
-      size_t length = kLengthBase[symbol] + in.Take(kLengthExtra[symbol]);
+      size_t length = kDeflateLengthBase[symbol] + in.Take(kDeflateLengthExtra[symbol]);
       int d = dist.Decode(in);
       if (d < 0 || d >= 30 || in.failed) return false;
-      size_t distance = kDistBase[d] + in.Take(kDistExtra[d]);
+      size_t distance = kDeflateDistBase[d] + in.Take(kDeflateDistExtra[d]);
       if (in.failed || distance > out.size() || out.size() + length > limit) return false;
       size_t from = out.size() - distance;
       for (size_t i = 0; i < length; ++i)
@@ -135,10 +126,9 @@ bool Inflate(const std::string& z, std::vector<unsigned char>& out, size_t limit
     } else if (type == 2) {
       int nlit = static_cast<int>(in.Take(5)) + 257, ndist = static_cast<int>(in.Take(5)) + 1;
       int ncode = static_cast<int>(in.Take(4)) + 4;
-      static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
       uint8_t codeLengths[19] = {};
       for (int i = 0; i < ncode; ++i)
-        codeLengths[order[i]] = static_cast<uint8_t>(in.Take(3));
+        codeLengths[kDeflateCodeLengthOrder[i]] = static_cast<uint8_t>(in.Take(3));
       if (in.failed || nlit > 286 || ndist > 30) return false;
       Huffman codes;
       codes.Build(codeLengths, 19);
