@@ -13,6 +13,7 @@
 #include "interp/errors.h"
 #include "interp/evaluator.h"
 #include "interp/executors.h"
+#include "interp/expr_cache.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
 #include "interp/tokenizer.h"
@@ -34,12 +35,120 @@ bool IsFileToken(const Interpreter& interp) {
   return interp.tokenType == kName && interp.tokenText[0] == '#';
 }
 
-void OutputText(Interpreter& interp, int32_t file, std::string_view text) {
-  if (file == kConsole) {
-    interp.view->Print(text);
-  } else {
-    WriteDataFile(interp, file, text);  // an empty piece is still a message of the link
+// The pieces of one PRINT to the console, given to the view as one text: fewer calls, the same
+// lines. Joined text lays out as its pieces would one by one (the width of a line carries over
+// from print to print), except where a piece begins inside a character the one before left open
+// or follows a NUL byte (a print goes on after the line's text as strlen sees it): such a piece
+// starts a text of its own. Anything that may print itself (an error) is preceded by Flush.
+class ConsoleLine {
+ public:
+  explicit ConsoleLine(View& view) : view_(view) {}
+  ConsoleLine(const ConsoleLine&) = delete;
+  ConsoleLine& operator=(const ConsoleLine&) = delete;
+
+  void Add(std::string_view piece) {
+    if (piece.empty()) return;
+    if (afterNul_ || (static_cast<unsigned char>(piece[0]) & 0xC0) == 0x80) Flush();
+    if (piece.size() > sizeof text_ - length_) {
+      Flush();
+      if (piece.size() > sizeof text_) {
+        view_.Print(piece);
+        afterNul_ = false;
+        return;
+      }
+    }
+    memcpy(text_ + length_, piece.data(), piece.size());
+    length_ += piece.size();
+    for (char c : piece)  // short texts: a call to memchr would cost more
+      afterNul_ |= c == 0;
   }
+  // A literal or a formatted number: no NUL byte (the scanner ends a literal at one).
+  void AddWithoutNul(std::string_view piece) {
+    if ((static_cast<unsigned char>(piece[0]) & 0xC0) == 0x80) Flush();
+    AddNumber(piece.data(), piece.size());
+  }
+  // A formatted number: no NUL, no continuation byte.
+  void AddNumber(const char* number, size_t length) {
+    if (afterNul_ || length > sizeof text_ - length_) Flush();
+    memcpy(text_ + length_, number, length);
+    length_ += length;
+  }
+  void Add(char c) {
+    if (afterNul_ || length_ == sizeof text_) Flush();
+    text_[length_++] = c;
+  }
+  void Flush() {
+    if (length_) view_.Print(std::string_view(text_, length_));
+    length_ = 0;
+    afterNul_ = false;
+  }
+
+ private:
+  View& view_;
+  char text_[512];
+  size_t length_ = 0;
+  bool afterNul_ = false;  // the text holds a NUL byte: the next piece goes on its own
+};
+
+bool IsPunctuation(const Token& token, char c) {
+  return token.type == kPunctuation && token.text.size() == 1 && token.text[0] == c;
+}
+
+// A PRINT item the compiled code could not give as a number, by the token walk from the cursor:
+// added to the line; false after an error (shown after the line so far).
+[[gnu::noinline]] bool AddWalkedItem(Interpreter& interp, ConsoleLine& line, const char* picture) {
+  line.Flush();
+  Value value;
+  Evaluate(interp, value);
+  if (interp.errorCode) return false;
+  if (value.isString) {
+    line.Add(value.text);
+    return true;
+  }
+  char number[256];
+  if (!FormatNumber(interp, picture, value.number, number, sizeof number)) return false;
+  line.AddNumber(number, strlen(number));
+  return true;
+}
+
+// PRINT's items to the console. Only a walked expression or a picture can raise an error, and
+// the pieces before it are shown first, as they always were. The items are read straight from
+// the tokens; the cursor moves only for the expressions and ends where the token walk leaves it.
+void PrintToConsole(Interpreter& interp, const char* picture) {
+  ConsoleLine line(*interp.view);
+  const DaArray<Token>& tokens = interp.current->tokens;
+  int32_t count = tokens.Count();
+  int32_t at = interp.tokenIndex;
+  bool newline = true;
+  while (at < count) {
+    const Token& token = tokens[at];
+    newline = true;
+    if (token.type == kString) {
+      if (!token.text.empty()) line.AddWithoutNul(token.text);
+      ++at;
+    } else if (IsPunctuation(token, ';')) {
+      newline = ++at < count;
+    } else if (IsPunctuation(token, ',')) {
+      line.Add(' ');
+      newline = false;
+      ++at;
+    } else {
+      interp.tokenIndex = at;
+      double n;
+      if (picture[0] || !EvaluateCompiledNumber(interp, n)) {
+        if (!AddWalkedItem(interp, line, picture)) return;
+      } else {
+        char number[256];
+        FormatNumber(interp, "", n, number, sizeof number);  // cannot fail without a picture
+        line.AddNumber(number, strlen(number));
+      }
+      at = interp.tokenIndex;
+    }
+  }
+  interp.tokenIndex = at;
+  NextToken(interp);  // the end, as the walk reads it
+  if (newline) line.Add('\n');
+  line.Flush();
 }
 
 // Evaluates an argument that must be there: the silent empty-expression signal becomes a
@@ -173,33 +282,34 @@ void ExecPrint(Interpreter& interp) {
   } else {
     UngetToken(interp);
   }
+  if (file == kConsole) return PrintToConsole(interp, picture);
   bool newline = true;
   Value value;
   char number[256];
   for (;;) {
     if (!NextToken(interp)) {
-      if (file != kConsole && IsPeerFile(interp, file)) newline = false;
-      if (newline) OutputText(interp, file, "\n");
+      if (IsPeerFile(interp, file)) newline = false;
+      if (newline) WriteDataFile(interp, file, "\n");
       return;
     }
     newline = true;
     if (interp.tokenType == kString) {
-      OutputText(interp, file, interp.token->text);
+      WriteDataFile(interp, file, interp.token->text);  // an empty piece is still a message of the link
     } else if (IsPunctuation(interp, ';')) {
       newline = NextToken(interp);
       UngetToken(interp);
     } else if (IsPunctuation(interp, ',')) {
-      OutputText(interp, file, " ");
+      WriteDataFile(interp, file, " ");
       newline = false;
     } else {
       UngetToken(interp);
       Evaluate(interp, value);
       if (interp.errorCode) return;
       if (value.isString) {
-        OutputText(interp, file, value.text);
+        WriteDataFile(interp, file, value.text);
       } else {
         if (!FormatNumber(interp, picture, value.number, number, sizeof number)) return;
-        OutputText(interp, file, number);
+        WriteDataFile(interp, file, number);
       }
     }
   }
