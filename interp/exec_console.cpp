@@ -94,27 +94,55 @@ bool IsPunctuation(const Token& token, char c) {
   return token.type == kPunctuation && token.text.size() == 1 && token.text[0] == c;
 }
 
-// A PRINT item the compiled code could not give as a number, by the token walk from the cursor:
-// added to the line; false after an error (shown after the line so far).
-[[gnu::noinline]] bool AddWalkedItem(Interpreter& interp, ConsoleLine& line, const char* picture) {
-  line.Flush();
+// PRINT's items from the cursor on, each by the token walk: to the console through line, or to
+// a data file or the peer link a piece at a time (an empty piece is still a message of the link).
+// An expression or a picture may raise an error: the console's text so far is shown first. Out
+// of line and called from two places, so that the console's own loop stays small to compile.
+[[gnu::noinline]] void PrintItems(Interpreter& interp, int32_t file, const char* picture, ConsoleLine& line) {
+  auto put = [&](std::string_view piece) {
+    if (file == kConsole) {
+      line.Add(piece);
+    } else {
+      WriteDataFile(interp, file, piece);
+    }
+  };
+  bool newline = true;
   Value value;
-  Evaluate(interp, value);
-  if (interp.errorCode) return false;
-  if (value.isString) {
-    line.Add(value.text);
-    return true;
-  }
   char number[256];
-  if (!FormatNumber(interp, picture, value.number, number, sizeof number)) return false;
-  line.AddNumber(number, strlen(number));
-  return true;
+  for (;;) {
+    if (!NextToken(interp)) {
+      if (file != kConsole && IsPeerFile(interp, file)) newline = false;
+      if (newline) put("\n");
+      return line.Flush();
+    }
+    newline = true;
+    if (interp.tokenType == kString) {
+      put(interp.token->text);
+    } else if (IsPunctuation(interp, ';')) {
+      newline = NextToken(interp);
+      UngetToken(interp);
+    } else if (IsPunctuation(interp, ',')) {
+      put(" ");
+      newline = false;
+    } else {
+      UngetToken(interp);
+      line.Flush();
+      Evaluate(interp, value);
+      if (interp.errorCode) return;
+      if (value.isString) {
+        put(value.text);
+      } else {
+        if (!FormatNumber(interp, picture, value.number, number, sizeof number)) return;
+        put(number);
+      }
+    }
+  }
 }
 
-// PRINT's items to the console. Only a walked expression or a picture can raise an error, and
-// the pieces before it are shown first, as they always were. The items are read straight from
-// the tokens; the cursor moves only for the expressions and ends where the token walk leaves it.
-void PrintToConsole(Interpreter& interp, const char* picture) {
+// PRINT's items to the console, without a picture. Literals and numbers the compiled code gives
+// are read straight from the tokens; from the first other item on, PrintItems goes on. The
+// cursor ends where the token walk leaves it.
+void PrintToConsole(Interpreter& interp) {
   ConsoleLine line(*interp.view);
   const DaArray<Token>& tokens = interp.current->tokens;
   int32_t count = tokens.Count();
@@ -135,13 +163,10 @@ void PrintToConsole(Interpreter& interp, const char* picture) {
     } else {
       interp.tokenIndex = at;
       double n;
-      if (picture[0] || !EvaluateCompiledNumber(interp, n)) {
-        if (!AddWalkedItem(interp, line, picture)) return;
-      } else {
-        char number[256];
-        FormatNumber(interp, "", n, number, sizeof number);  // cannot fail without a picture
-        line.AddNumber(number, strlen(number));
-      }
+      if (!EvaluateCompiledNumber(interp, n)) return PrintItems(interp, kConsole, "", line);
+      char number[256];
+      FormatNumber(interp, "", n, number, sizeof number);  // cannot fail without a picture
+      line.AddNumber(number, strlen(number));
       at = interp.tokenIndex;
     }
   }
@@ -282,37 +307,9 @@ void ExecPrint(Interpreter& interp) {
   } else {
     UngetToken(interp);
   }
-  if (file == kConsole) return PrintToConsole(interp, picture);
-  bool newline = true;
-  Value value;
-  char number[256];
-  for (;;) {
-    if (!NextToken(interp)) {
-      if (IsPeerFile(interp, file)) newline = false;
-      if (newline) WriteDataFile(interp, file, "\n");
-      return;
-    }
-    newline = true;
-    if (interp.tokenType == kString) {
-      WriteDataFile(interp, file, interp.token->text);  // an empty piece is still a message of the link
-    } else if (IsPunctuation(interp, ';')) {
-      newline = NextToken(interp);
-      UngetToken(interp);
-    } else if (IsPunctuation(interp, ',')) {
-      WriteDataFile(interp, file, " ");
-      newline = false;
-    } else {
-      UngetToken(interp);
-      Evaluate(interp, value);
-      if (interp.errorCode) return;
-      if (value.isString) {
-        WriteDataFile(interp, file, value.text);
-      } else {
-        if (!FormatNumber(interp, picture, value.number, number, sizeof number)) return;
-        WriteDataFile(interp, file, number);
-      }
-    }
-  }
+  if (file == kConsole && !picture[0]) return PrintToConsole(interp);
+  ConsoleLine line(*interp.view);
+  PrintItems(interp, file, picture, line);
 }
 
 void ExecInput(Interpreter& interp) {

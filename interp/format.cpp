@@ -73,29 +73,10 @@ bool ValidPicture(const char* picture, int& whole, int& decimals, bool& point) {
   return true;
 }
 
-}  // namespace
-
-bool FormatNumber(Interpreter& interp, const char* picture, double number, char* out, size_t outSize) {
-  if (outSize == 0) return false;
-  float f = static_cast<float>(number);
-  // Whole or not without a call to floor: below 2^31 by the round trip through an integer, above
-  // it every finite float is whole.
-  bool integral;
-  int32_t truncated;
-  if (std::fabs(f) < 2147483648.0f) {
-    truncated = static_cast<int32_t>(f);
-    integral = static_cast<float>(truncated) == f;
-  } else {
-    integral = std::isfinite(f);
-    truncated = TruncateToInt32(f);
-  }
-  if (!picture || !picture[0]) {
-    if (integral)
-      WriteInt(truncated, out, outSize);
-    else
-      snprintf(out, outSize, "%f", static_cast<double>(f));
-    return true;
-  }
+// A number by a USING picture ("##.##"): the whole part's digits padded in front to the
+// picture's width. Out of line: plain numbers are what most prints format.
+[[gnu::noinline]] bool FormatWithPicture(Interpreter& interp, const char* picture, float f, int32_t truncated,
+                                         char* out, size_t outSize) {
   int whole, decimals;
   bool point;
   if (!ValidPicture(picture, whole, decimals, point)) {
@@ -120,4 +101,30 @@ bool FormatNumber(Interpreter& interp, const char* picture, double number, char*
   for (; before < static_cast<size_t>(whole); ++before)
     if (!PrependSpace(out, outSize)) break;
   return true;
+}
+
+}  // namespace
+
+bool FormatNumber(Interpreter& interp, const char* picture, double number, char* out, size_t outSize) {
+  if (outSize == 0) return false;
+  float f = static_cast<float>(number);
+  // Whole or not without a call to floor: below 2^31 by the round trip through an integer, above
+  // it every finite float is whole.
+  bool integral;
+  int32_t truncated;
+  if (std::fabs(f) < 2147483648.0f) {
+    truncated = static_cast<int32_t>(f);
+    integral = static_cast<float>(truncated) == f;
+  } else {
+    integral = std::isfinite(f);
+    truncated = TruncateToInt32(f);
+  }
+  if (!picture || !picture[0]) {
+    if (integral)
+      WriteInt(truncated, out, outSize);
+    else
+      snprintf(out, outSize, "%f", static_cast<double>(f));
+    return true;
+  }
+  return FormatWithPicture(interp, picture, f, truncated, out, outSize);
 }
