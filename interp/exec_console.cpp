@@ -31,6 +31,12 @@ bool IsPunctuation(const Interpreter& interp, char c) {
   return interp.tokenType == kPunctuation && interp.tokenText[0] == c && interp.tokenText[1] == 0;
 }
 
+// The token at the cursor without moving it; null at the end.
+const Token* PeekToken(const Interpreter& interp) {
+  const DaArray<Token>& tokens = interp.current->tokens;
+  return interp.tokenIndex >= 0 && interp.tokenIndex < tokens.Count() ? &tokens[interp.tokenIndex] : nullptr;
+}
+
 bool IsFileToken(const Interpreter& interp) {
   return interp.tokenType == kName && interp.tokenText[0] == '#';
 }
@@ -291,21 +297,22 @@ void DispatchText(Interpreter& interp, const char* text) {
 }
 
 void ExecPrint(Interpreter& interp) {
+  // The file and USING are looked for without moving the cursor: most prints have neither.
   int32_t file = kConsole;
-  if (NextToken(interp) && IsFileToken(interp)) {
+  const Token* next = PeekToken(interp);
+  if (next && next->type == kName && next->text[0] == '#') {
+    NextToken(interp);
     file = SelectPrintFile(interp);
     if (file < 0) return;
-  } else {
-    UngetToken(interp);
+    next = PeekToken(interp);
   }
   char picture[256];  // read as a C string: empty unless USING fills it
   picture[0] = 0;
-  if (NextToken(interp) && interp.tokenType == kKeyword && interp.keywordId == kIdUsing) {
+  if (next && next->type == kKeyword && next->keywordId == kIdUsing) {
+    NextToken(interp);
     if (!NextToken(interp) || interp.tokenType != kString || !interp.tokenText[0])
       return RaiseError(interp, kErrSyntax);
     CopyBounded(picture, sizeof picture, interp.tokenText);
-  } else {
-    UngetToken(interp);
   }
   if (file == kConsole && !picture[0]) return PrintToConsole(interp);
   ConsoleLine line(*interp.view);

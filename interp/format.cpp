@@ -20,9 +20,12 @@ size_t WriteInt(int32_t n, char* out, size_t outSize) {
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   uint32_t u = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-  size_t digits = 1;
-  for (uint32_t bound = 10; digits < 10 && u >= bound; bound *= 10)
-    ++digits;
+  size_t digits;  // by comparisons: a loop with a multiply cost a third of the whole
+  if (u < 100000) {
+    digits = u < 100 ? (u < 10 ? 1 : 2) : u < 1000 ? 3 : u < 10000 ? 4 : 5;
+  } else {
+    digits = u < 10000000 ? (u < 1000000 ? 6 : 7) : u < 100000000 ? 8 : u < 1000000000 ? 9 : 10;
+  }
   size_t length = digits + (n < 0 ? 1 : 0);
   if (length + 1 > outSize) {  // rare: the leading characters that fit
     char whole[12];
