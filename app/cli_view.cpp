@@ -1,5 +1,8 @@
 #include "app/cli_view.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "terminal/device.h"
 
 namespace {
@@ -27,14 +30,7 @@ void CliViewHost::Printed(std::string_view text) {
     text.remove_prefix(1);
   }
   if (text.empty()) return;
-  // Only this thread writes the stream: its lock would be taken and given back for nothing. The
-  // short texts PRINT gives item by item go in byte by byte, cheaper than a call per text.
-  if (text.size() <= 16) {
-    for (char c : text)
-      putc_unlocked(c, out_);
-  } else {
-    fwrite_unlocked(text.data(), 1, text.size(), out_);
-  }
+  Write(text);
   unflushed_ = true;
   if (!trackOpenLine_) return;
   size_t lastBreak = text.rfind('\n');
@@ -43,6 +39,20 @@ void CliViewHost::Printed(std::string_view text) {
   } else if (openLine_.size() < 1024) {
     openLine_.append(text);
   }
+}
+
+// Only this thread writes the stream: its lock would be taken and given back for nothing.
+void CliViewHost::Write(std::string_view text) {
+#ifdef __GLIBC__
+  // Straight into the stream's buffer while it has room, as putc's own macro does: a line-buffered
+  // or unbuffered stream shows none, so its texts go through the library and are written as due.
+  if (out_->_IO_write_end - out_->_IO_write_ptr >= static_cast<ptrdiff_t>(text.size())) {
+    memcpy(out_->_IO_write_ptr, text.data(), text.size());
+    out_->_IO_write_ptr += text.size();
+    return;
+  }
+#endif
+  fwrite_unlocked(text.data(), 1, text.size(), out_);
 }
 
 void CliViewHost::SkipEcho(std::string_view line) {

@@ -31,6 +31,8 @@ class CliViewHost final : public ViewHost {
   }
 
  private:
+  void Write(std::string_view text);
+
   FILE* out_;
   bool skipping_ = false;
   std::string echo_;

@@ -13,6 +13,7 @@
 #include "interp/errors.h"
 #include "interp/evaluator.h"
 #include "interp/executors.h"
+#include "interp/expr_cache.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
 #include "interp/tokenizer.h"
@@ -30,16 +31,155 @@ bool IsPunctuation(const Interpreter& interp, char c) {
   return interp.tokenType == kPunctuation && interp.tokenText[0] == c && interp.tokenText[1] == 0;
 }
 
+// The token at the cursor without moving it; null at the end.
+const Token* PeekToken(const Interpreter& interp) {
+  const DaArray<Token>& tokens = interp.current->tokens;
+  return interp.tokenIndex >= 0 && interp.tokenIndex < tokens.Count() ? &tokens[interp.tokenIndex] : nullptr;
+}
+
 bool IsFileToken(const Interpreter& interp) {
   return interp.tokenType == kName && interp.tokenText[0] == '#';
 }
 
-void OutputText(Interpreter& interp, int32_t file, std::string_view text) {
-  if (file == kConsole) {
-    interp.view->Print(text);
-  } else {
-    WriteDataFile(interp, file, text);  // an empty piece is still a message of the link
+// The pieces of one PRINT to the console, given to the view as one text: fewer calls, the same
+// lines. Joined text lays out as its pieces would one by one (the width of a line carries over
+// from print to print), except where a piece begins inside a character the one before left open
+// or follows a NUL byte (a print goes on after the line's text as strlen sees it): such a piece
+// starts a text of its own. Anything that may print itself (an error) is preceded by Flush.
+class ConsoleLine {
+ public:
+  explicit ConsoleLine(View& view) : view_(view) {}
+  ConsoleLine(const ConsoleLine&) = delete;
+  ConsoleLine& operator=(const ConsoleLine&) = delete;
+
+  void Add(std::string_view piece) {
+    if (piece.empty()) return;
+    if (afterNul_ || (static_cast<unsigned char>(piece[0]) & 0xC0) == 0x80) Flush();
+    if (piece.size() > sizeof text_ - length_) {
+      Flush();
+      if (piece.size() > sizeof text_) {
+        view_.Print(piece);
+        afterNul_ = false;
+        return;
+      }
+    }
+    memcpy(text_ + length_, piece.data(), piece.size());
+    length_ += piece.size();
+    for (char c : piece)  // short texts: a call to memchr would cost more
+      afterNul_ |= c == 0;
   }
+  // A literal or a formatted number: no NUL byte (the scanner ends a literal at one).
+  void AddWithoutNul(std::string_view piece) {
+    if ((static_cast<unsigned char>(piece[0]) & 0xC0) == 0x80) Flush();
+    AddNumber(piece.data(), piece.size());
+  }
+  // A formatted number: no NUL, no continuation byte.
+  void AddNumber(const char* number, size_t length) {
+    if (afterNul_ || length > sizeof text_ - length_) Flush();
+    memcpy(text_ + length_, number, length);
+    length_ += length;
+  }
+  void Add(char c) {
+    if (afterNul_ || length_ == sizeof text_) Flush();
+    text_[length_++] = c;
+  }
+  void Flush() {
+    if (length_) view_.Print(std::string_view(text_, length_));
+    length_ = 0;
+    afterNul_ = false;
+  }
+
+ private:
+  View& view_;
+  char text_[512];
+  size_t length_ = 0;
+  bool afterNul_ = false;  // the text holds a NUL byte: the next piece goes on its own
+};
+
+bool IsPunctuation(const Token& token, char c) {
+  return token.type == kPunctuation && token.text.size() == 1 && token.text[0] == c;
+}
+
+// PRINT's items from the cursor on, each by the token walk: to the console through line, or to
+// a data file or the peer link a piece at a time (an empty piece is still a message of the link).
+// An expression or a picture may raise an error: the console's text so far is shown first. Out
+// of line and called from two places, so that the console's own loop stays small to compile.
+[[gnu::noinline]] void PrintItems(Interpreter& interp, int32_t file, const char* picture, ConsoleLine& line) {
+  auto put = [&](std::string_view piece) {
+    if (file == kConsole) {
+      line.Add(piece);
+    } else {
+      WriteDataFile(interp, file, piece);
+    }
+  };
+  bool newline = true;
+  Value value;
+  char number[256];
+  for (;;) {
+    if (!NextToken(interp)) {
+      if (file != kConsole && IsPeerFile(interp, file)) newline = false;
+      if (newline) put("\n");
+      return line.Flush();
+    }
+    newline = true;
+    if (interp.tokenType == kString) {
+      put(interp.token->text);
+    } else if (IsPunctuation(interp, ';')) {
+      newline = NextToken(interp);
+      UngetToken(interp);
+    } else if (IsPunctuation(interp, ',')) {
+      put(" ");
+      newline = false;
+    } else {
+      UngetToken(interp);
+      line.Flush();
+      Evaluate(interp, value);
+      if (interp.errorCode) return;
+      if (value.isString) {
+        put(value.text);
+      } else {
+        if (!FormatNumber(interp, picture, value.number, number, sizeof number)) return;
+        put(number);
+      }
+    }
+  }
+}
+
+// PRINT's items to the console, without a picture. Literals and numbers the compiled code gives
+// are read straight from the tokens; from the first other item on, PrintItems goes on. The
+// cursor ends where the token walk leaves it.
+void PrintToConsole(Interpreter& interp) {
+  ConsoleLine line(*interp.view);
+  const DaArray<Token>& tokens = interp.current->tokens;
+  int32_t count = tokens.Count();
+  int32_t at = interp.tokenIndex;
+  bool newline = true;
+  while (at < count) {
+    const Token& token = tokens[at];
+    newline = true;
+    if (token.type == kString) {
+      if (!token.text.empty()) line.AddWithoutNul(token.text);
+      ++at;
+    } else if (IsPunctuation(token, ';')) {
+      newline = ++at < count;
+    } else if (IsPunctuation(token, ',')) {
+      line.Add(' ');
+      newline = false;
+      ++at;
+    } else {
+      interp.tokenIndex = at;
+      double n;
+      if (!EvaluateCompiledNumber(interp, n)) return PrintItems(interp, kConsole, "", line);
+      char number[256];
+      FormatNumber(interp, "", n, number, sizeof number);  // cannot fail without a picture
+      line.AddNumber(number, strlen(number));
+      at = interp.tokenIndex;
+    }
+  }
+  interp.tokenIndex = at;
+  NextToken(interp);  // the end, as the walk reads it
+  if (newline) line.Add('\n');
+  line.Flush();
 }
 
 // Evaluates an argument that must be there: the silent empty-expression signal becomes a
@@ -157,52 +297,26 @@ void DispatchText(Interpreter& interp, const char* text) {
 }
 
 void ExecPrint(Interpreter& interp) {
+  // The file and USING are looked for without moving the cursor: most prints have neither.
   int32_t file = kConsole;
-  if (NextToken(interp) && IsFileToken(interp)) {
+  const Token* next = PeekToken(interp);
+  if (next && next->type == kName && next->text[0] == '#') {
+    NextToken(interp);
     file = SelectPrintFile(interp);
     if (file < 0) return;
-  } else {
-    UngetToken(interp);
+    next = PeekToken(interp);
   }
   char picture[256];  // read as a C string: empty unless USING fills it
   picture[0] = 0;
-  if (NextToken(interp) && interp.tokenType == kKeyword && interp.keywordId == kIdUsing) {
+  if (next && next->type == kKeyword && next->keywordId == kIdUsing) {
+    NextToken(interp);
     if (!NextToken(interp) || interp.tokenType != kString || !interp.tokenText[0])
       return RaiseError(interp, kErrSyntax);
     CopyBounded(picture, sizeof picture, interp.tokenText);
-  } else {
-    UngetToken(interp);
   }
-  bool newline = true;
-  Value value;
-  char number[256];
-  for (;;) {
-    if (!NextToken(interp)) {
-      if (file != kConsole && IsPeerFile(interp, file)) newline = false;
-      if (newline) OutputText(interp, file, "\n");
-      return;
-    }
-    newline = true;
-    if (interp.tokenType == kString) {
-      OutputText(interp, file, interp.token->text);
-    } else if (IsPunctuation(interp, ';')) {
-      newline = NextToken(interp);
-      UngetToken(interp);
-    } else if (IsPunctuation(interp, ',')) {
-      OutputText(interp, file, " ");
-      newline = false;
-    } else {
-      UngetToken(interp);
-      Evaluate(interp, value);
-      if (interp.errorCode) return;
-      if (value.isString) {
-        OutputText(interp, file, value.text);
-      } else {
-        if (!FormatNumber(interp, picture, value.number, number, sizeof number)) return;
-        OutputText(interp, file, number);
-      }
-    }
-  }
+  if (file == kConsole && !picture[0]) return PrintToConsole(interp);
+  ConsoleLine line(*interp.view);
+  PrintItems(interp, file, picture, line);
 }
 
 void ExecInput(Interpreter& interp) {

@@ -38,6 +38,22 @@ void CopyWhole(char* out, std::string_view text, size_t max) {
   out[n] = 0;
 }
 
+// Whether text holds a NUL byte, eight bytes a step: the texts are short, a call to memchr
+// would cost more.
+bool HasNul(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const char* p = text.data();
+  size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    memcpy(&word, p, 8);
+    if ((word - kOnes) & ~word & kHighs) return true;
+  }
+  for (; n > 0; ++p, --n)
+    if (*p == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 float NormalizeColor(float component) {
@@ -178,9 +194,7 @@ void TTYView::Print(std::string_view text) {
 // then the second gets a step of its own.
 void TTYView::Defer(std::string_view text) {
   bool continues = !text.empty() && (static_cast<unsigned char>(text[0]) & 0xC0) == 0x80;
-  bool nul = false;
-  for (char c : text)  // the texts are short: a call to memchr would cost more
-    nul |= c == 0;
+  bool nul = HasNul(text);
   pendingText_.append(text);
   PendingStep* step = pending_.Empty() ? nullptr : &pending_.Back();
   if (!step || step->input || step->closed || continues) step = pending_.Append();

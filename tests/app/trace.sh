@@ -34,4 +34,24 @@ printf 'PRINT 1\n' | "$brindle" console --documents "$dir" --trace --log "$dir/c
 grep -qx "Trace: PRINT 1" "$dir/console.log" || { echo "no console trace:"; cat "$dir/console.log"; fail=1; }
 "$brindle" run "$dir/p.bas" --documents "$dir" --seed 1 --trace > "$dir/quiet.out" 2> "$dir/quiet.err"
 cmp -s "$dir/plain.err" "$dir/quiet.err" || { echo "--trace without --log wrote to stderr"; fail=1; }
+# stdout and stderr into one pipe: the terminal text reaches it before an input waits, and before
+# the failed line's message; the trace of the lines run in between comes in between.
+printf 'PRINT "first"; 1\nINPUT "name"; N$\nPRINT "hello "; N$\nPRINT "x"; A(20)\n' > "$dir/order.bas"
+(cd "$dir" && echo Ann | "$brindle" run order.bas --documents "$dir" --seed 1 --trace --log - > merged 2>&1)
+expected='Trace: 1: PRINT "first"; 1
+Trace: 2: INPUT "name"; N$
+first1
+name? Trace: 3: PRINT "hello "; N$
+Trace: 4: PRINT "x"; A(20)
+Ann
+hello Ann
+xERROR: Invalid array bounds
+order.bas:4: Invalid array bounds'
+# Only the trace, the text and the error: the log's other lines say where it runs.
+merged=$(perl -0pe 's/Code\.Tick: pipeline break after \d+ executed commands\.\n//g; s/^DoDir: .*\n//mg' "$dir/merged")
+if [ "$merged" != "$expected" ]; then
+  echo "stdout and stderr out of order:"
+  diff <(echo "$expected") <(echo "$merged")
+  fail=1
+fi
 exit $fail

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "interp/devices.h"
 #include "interp/engine_host.h"
@@ -121,6 +123,51 @@ TEST_F(EngineHost, RunUntilHostNeededSaysWhatTheHostMustServe) {
   EXPECT_GT(pages, 1);
   EXPECT_EQ(Drive(), HostNeed::kEnded);
   EXPECT_NE(host.printed.find("PRINT 60\n"), std::string::npos);
+}
+
+// PRINT hands the view whole lines where it can: the lines must come out as its items printed one
+// by one would lay them out, wrapping included. A literal that begins inside the character the
+// one before left open is measured apart from it; an error shows after the items before it.
+TEST(EnginePrint, LaysOutAsItsItemsOneByOne) {
+  std::string ws(70, 'w');
+  struct Case {
+    const char* name;
+    std::string program;
+    std::vector<std::string> items;  // as the view got them, one by one, before this change
+  } cases[] = {
+      {"split character", "PRINT \"i\xC3\"; \"\xA9" + ws + "\"", {"i\xC3", "\xA9" + ws, "\n"}},
+      {"items wrapping",
+       "FOR I = 1 TO 3\nPRINT \"\xC3\xA9t\xC3\xA9 wrapping \"; I * 1111.5; \" \"; 123456; \" et "
+       "\xE2\x82\xAC\", A$; "
+       "N\nNEXT",
+       {}},
+      {"error after items",
+       "PRINT \"before \"; 7; \" \"; A(20)",
+       {"before ", "7", " ", "ERROR: ", "Invalid array bounds", "\n"}},
+  };
+  for (const char* number : {"1111.500000", "2223", "3334.500000"}) {
+    for (const char* item :
+         {"\xC3\xA9t\xC3\xA9 wrapping ", number, " ", "123456", " et \xE2\x82\xAC", " ", "", "0", "\n"})
+      cases[1].items.emplace_back(item);
+  }
+  FillDeviceRecord(320, 480, 2, false);
+  for (const Case& c : cases) {
+    TextHost runHost, itemHost;
+    TTYView run(&runHost, 320, 480), items(&itemHost, 320, 480);
+    for (TTYView* view : {&run, &items}) {
+      view->SetBannerEnabled(false);
+      view->Init();
+    }
+    EnginePtr engine = CreateEngine({.view = &run});
+    SetProgramText(*engine, c.program);
+    StartRun(*engine);
+    RunUntilHostNeeded(*engine, {.slices = 1000});
+    for (const std::string& item : c.items)
+      items.Print(item);
+    ASSERT_EQ(runHost.printed.substr(0, itemHost.printed.size()), itemHost.printed) << c.name;
+    items.Print(std::string_view(runHost.printed).substr(itemHost.printed.size()));  // what the run adds
+    EXPECT_EQ(run.TerminalText(), items.TerminalText()) << c.name;
+  }
 }
 
 // The budget: slices, time or the host's flag; each ends the call after at least one slice, and
