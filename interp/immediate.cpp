@@ -1,9 +1,11 @@
 // Immediate mode: a line committed at the console answers a pending INPUT typed there, or is run
 // at once, or, when it begins with a number, goes into the program as a numbered line.
 #include <cstring>
+#include <string>
 
 #include "dalib/da_log.h"
 #include "interp/engine.h"
+#include "interp/errors.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
 #include "interp/tokenizer.h"
@@ -32,7 +34,11 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
   command.text.assign(line);
   Tokenize(interp, command);
   if (command.tokens.Count() > 0 && command.tokens[0].keywordId == kIdLabel) {
-    EnterNumberedLine(interp, std::move(command));
+    if (!EnterNumberedLine(interp, std::move(command))) {
+      // As the editor and PASTE refuse a program over the bounds: why, then the error.
+      interp.view->Print(std::string("The program is too large: ") + kProgramTooLarge + "\n");
+      RaiseError(interp, kErrInvalidArgument);
+    }
     command = Command();
     if (interp.view->InputLine() == -1)
       interp.view->Input(false);
