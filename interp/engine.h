@@ -25,6 +25,11 @@ int Dispatch(Interpreter& interp, Command& command);
 // A line committed at the console's input line. It answers an INPUT typed at the console, or,
 // when no program runs, is executed at once or entered as a numbered line.
 void ImmediateLine(Interpreter& interp, std::string_view line);
+// OPEN "wifi" typed at the console waits for the peer picker, as a program does, before its OK
+// and the next prompt. ImmediatePeerWaitOver is one pass of that wait: true once it has ended
+// (the OK printed).
+bool ImmediateWaitsForPeer(const Interpreter& interp);
+bool ImmediatePeerWaitOver(Interpreter& interp);
 // Completes a program's INPUT: echo the typed line, assign it.
 void CompleteInput(Interpreter& interp);
 void AssignFromText(Interpreter& interp, const char* text);

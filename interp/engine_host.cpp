@@ -176,6 +176,9 @@ bool StopRaised(const RunBudget& budget) {
 }  // namespace
 
 HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget) {
+  // A line typed at the console waits for the peer picker: no slice, only the wait's pass.
+  if (ImmediateWaitsForPeer(engine))
+    return ImmediatePeerWaitOver(engine) ? HostNeed::kEnded : HostNeed::kPeer;
   HostNeed need;
   if (HostNeeded(engine, false, need)) return need;
   // The clock only for a budget in seconds: in the browser build a read is a call out of the module.
@@ -203,7 +206,8 @@ HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget) {
 // The host asks these between slices: they read the record directly rather than through
 // IsRunning (engine.cpp), so that the questions cost the host next to nothing.
 bool EngineBusy(const Engine& engine) {
-  return engine.nextIndex != -1 || engine.files.listPaging || engine.files.dirPaging || engine.paused;
+  return engine.nextIndex != -1 || engine.files.listPaging || engine.files.dirPaging || engine.paused ||
+         ImmediateWaitsForPeer(engine);
 }
 
 bool IsStalled(const Engine& engine) {
@@ -211,7 +215,7 @@ bool IsStalled(const Engine& engine) {
 }
 
 bool IsWaitingForPeer(const Engine& engine) {
-  return engine.peerWait;
+  return engine.peerWait && (engine.nextIndex != -1 || ImmediateWaitsForPeer(engine));
 }
 
 std::vector<std::string> KeywordNames() {

@@ -6,6 +6,7 @@
 #include "dalib/da_log.h"
 #include "interp/engine.h"
 #include "interp/errors.h"
+#include "interp/file_state.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
 #include "interp/tokenizer.h"
@@ -26,6 +27,8 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
     return;
   }
   if (IsRunning(interp) || line.empty()) return;
+  // A peer wait left behind by a broken run belongs to no line typed here.
+  interp.peerWait = false;
   line = line.substr(0, std::min(line.size(), kConsoleLineMax));
   if (interp.view->InputLine() == -1) interp.view->Print(line);
   interp.view->Print("\n");
@@ -49,5 +52,19 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
   if (interp.trace) DaLog("Trace: %s", command.text.c_str());
   Dispatch(interp, command);
   if (command.id == kIdInput) interp.immediateInput = interp.pendingInput;
+  // OPEN "wifi" waits for the peer picker as the next command of a program would: its OK, and
+  // with it the console's next prompt, come once the picker connects or is cancelled.
+  if (command.id == kIdOpen && !IsRunning(interp) && interp.errorCode == 0 && !PeerWaitOver(interp)) return;
   if (PrintsOk(command.id)) interp.view->Print("OK\n");
+}
+
+bool ImmediateWaitsForPeer(const Interpreter& interp) {
+  // Only the console's own line: a program broken while it waited leaves peerWait set too.
+  return interp.peerWait && interp.nextIndex == -1 && interp.current == &interp.immediate;
+}
+
+bool ImmediatePeerWaitOver(Interpreter& interp) {
+  if (!PeerWaitOver(interp)) return false;
+  interp.view->Print("OK\n");
+  return true;
 }

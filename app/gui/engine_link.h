@@ -73,7 +73,7 @@ class EngineLink {
   double SleepUntil() const;
   // A run of an empty program list (RUN after NEW) has nothing to step until it is broken.
   bool IsStalled() const;
-  // A statement waits for the peer link: polled, not spun.
+  // A statement waits for the peer link, in a program or typed at the console: polled, not spun.
   bool IsWaitingForPeer() const;
   // The message of the error that stopped the last run.
   const char* ErrorText() const;

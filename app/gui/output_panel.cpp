@@ -152,7 +152,9 @@ void OutputView::CommitField() {
 }
 
 void OutputView::EnsurePrompt() {
-  if (!engine_.IsRunning() && !engine_.IsListing() && !view_->IsInputing() && isVisible())
+  // OPEN "wifi" typed here prompts again once its picker has connected or been cancelled.
+  if (!engine_.IsRunning() && !engine_.IsListing() && !engine_.IsWaitingForPeer() && !view_->IsInputing() &&
+      isVisible())
     view_->Input(false);
 }
 

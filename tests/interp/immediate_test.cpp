@@ -2,11 +2,28 @@
 // wait as they would in a running program.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "eval_fixture.h"
 #include "interp/engine.h"
 #include "interp/parser.h"
 
 namespace {
+
+// A peer picker the test answers: Open shows it, Connect and Cancel close it with their event.
+class PickedPeer : public PeerLink {
+ public:
+  bool IsConnected() const override { return connected; }
+  void Open() override { picking = needsEngine_ = true; }
+  void Close() override { picking = connected = false; }
+  bool IsPickerVisible() const override { return picking; }
+  void AgeEvents() override { needsEngine_ = picking || connectEvent || cancelEvent; }
+  bool ConsumeConnectEvent() override { return std::exchange(connectEvent, false); }
+  bool ConsumeCancelEvent() override { return std::exchange(cancelEvent, false); }
+  void Connect() { picking = false, connected = connectEvent = true; }
+  void Cancel() { picking = false, cancelEvent = true; }
+  bool picking = false, connected = false, connectEvent = false, cancelEvent = false;
+};
 
 struct Console : ::testing::Test {
   Interpreter interp;
@@ -20,6 +37,15 @@ struct Console : ::testing::Test {
     view.printed.clear();
     ImmediateLine(interp, line);
     return view.printed.substr(std::min(view.printed.size(), line.size() + 1));
+  }
+  // What the engine waits for once the host has done its part: its budget runs out while the
+  // link has news.
+  HostNeed Settle() {
+    HostNeed need;
+    for (int i = 0; (need = RunUntilHostNeeded(interp, {.slices = 10})) == HostNeed::kBudget && i < 100;
+         ++i) {
+    }
+    return need;
   }
   int64_t CountedTokens() {
     int64_t tokens = 0;
@@ -82,4 +108,66 @@ TEST_F(Console, NumberedLinesStayWithinTheLineBound) {
   EXPECT_EQ(interp.commands.Back().text, "5 CLS");
   EXPECT_EQ(Type("6 CLS"), kRefused);
   EXPECT_EQ(interp.commands.Count(), kMaxProgramLines);
+}
+
+// OPEN "wifi" typed at the console waits for the picker as a program's does: no OK and no prompt
+// until the picker connects or is cancelled, and the host is told to wait for the peer meanwhile.
+TEST_F(Console, OpenWifiWaitsForThePicker) {
+  PickedPeer peer;
+  interp.peer = &peer;
+  for (bool connect : {true, false}) {
+    EXPECT_EQ(Type("OPEN \"wifi\" AS #1"), "") << connect;
+    EXPECT_TRUE(peer.picking);
+    EXPECT_TRUE(EngineBusy(interp));
+    EXPECT_TRUE(IsWaitingForPeer(interp));
+    EXPECT_EQ(Settle(), HostNeed::kPeer);
+    EXPECT_EQ(Settle(), HostNeed::kPeer);
+    EXPECT_EQ(view.printed, "OPEN \"wifi\" AS #1\n");
+    connect ? peer.Connect() : peer.Cancel();
+    EXPECT_EQ(Settle(), HostNeed::kEnded);
+    EXPECT_EQ(view.printed, "OPEN \"wifi\" AS #1\nOK\n");
+    EXPECT_FALSE(EngineBusy(interp));
+    EXPECT_FALSE(IsWaitingForPeer(interp));
+    EXPECT_EQ(Type("PRINT IsWifiConnected"), connect ? "1\nOK\n" : "0\nOK\n");
+    EXPECT_EQ(Type("CLOSE #1"), "OK\n");
+  }
+  // A link with no picker (none configured) goes on at once, as in a program.
+  interp.peer->Close();
+  PeerLink none;
+  interp.peer = &none;
+  EXPECT_EQ(Type("OPEN \"wifi\" AS #1"), "OK\n");
+  EXPECT_FALSE(EngineBusy(interp));
+}
+
+// A program broken while it waited for the picker leaves its wait behind, but the console's
+// next lines are not held by it.
+TEST_F(Console, ABrokenProgramsPeerWaitDoesNotHoldTheConsole) {
+  PickedPeer peer;
+  interp.peer = &peer;
+  ParseTextToCommands(interp, "OPEN \"wifi\" AS #1\nPRINT \"after\"");
+  StartRun(interp);
+  EXPECT_EQ(Settle(), HostNeed::kPeer);
+  BreakRun(interp);
+  EXPECT_FALSE(EngineBusy(interp));
+  EXPECT_FALSE(IsWaitingForPeer(interp));
+  EXPECT_EQ(Type("PRINT 2"), "2\nOK\n");
+  EXPECT_FALSE(EngineBusy(interp));
+}
+
+// Run again (from the editor, without a line typed), a program broken while it waited for the
+// picker starts afresh: the old wait, whose link the new run closed, holds nothing up.
+TEST_F(Console, ARunAfterABrokenPeerWaitStartsAfresh) {
+  PickedPeer peer;
+  interp.peer = &peer;
+  ParseTextToCommands(interp, "PRINT \"start\"\nOPEN \"wifi\" AS #1\nPRINT \"after\"");
+  StartRun(interp);
+  EXPECT_EQ(Settle(), HostNeed::kPeer);
+  BreakRun(interp);
+  view.printed.clear();
+  StartRun(interp);
+  EXPECT_EQ(Settle(), HostNeed::kPeer);
+  EXPECT_EQ(view.printed, "start\n");
+  peer.Cancel();
+  EXPECT_EQ(Settle(), HostNeed::kEnded);
+  EXPECT_EQ(view.printed, "start\nafter\nOK\n");
 }
