@@ -26,6 +26,7 @@ class EngineViewListener final : public ViewListener {
   }
   void InputAbandoned() override {
     interp_.immediateInput = false;  // an INPUT typed in immediate mode is abandoned
+    DropImmediateWait(interp_);      // and a line's wait that a break left behind
   }
   void TouchesChanged(int count, int x1, int y1, int x2, int y2) override {
     SetTouches(interp_, count, x1, y1, x2, y2);
@@ -176,9 +177,11 @@ bool StopRaised(const RunBudget& budget) {
 }  // namespace
 
 HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget) {
-  // A line typed at the console waits for the peer picker: no slice, only the wait's pass.
-  if (ImmediateWaitsForPeer(engine))
-    return ImmediatePeerWaitOver(engine) ? HostNeed::kEnded : HostNeed::kPeer;
+  // A line typed at the console waits (for the peer picker, or a SLEEP): no slice, one pass of it.
+  if (ImmediateLineWaits(engine)) {
+    if (ImmediateWaitOver(engine)) return HostNeed::kEnded;
+    return engine.peerWait ? HostNeed::kPeer : HostNeed::kSleep;
+  }
   HostNeed need;
   if (HostNeeded(engine, false, need)) return need;
   // The clock only for a budget in seconds: in the browser build a read is a call out of the module.
@@ -207,7 +210,7 @@ HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget) {
 // IsRunning (engine.cpp), so that the questions cost the host next to nothing.
 bool EngineBusy(const Engine& engine) {
   return engine.nextIndex != -1 || engine.files.listPaging || engine.files.dirPaging || engine.paused ||
-         ImmediateWaitsForPeer(engine);
+         ImmediateLineWaits(engine);
 }
 
 bool IsStalled(const Engine& engine) {
@@ -215,7 +218,11 @@ bool IsStalled(const Engine& engine) {
 }
 
 bool IsWaitingForPeer(const Engine& engine) {
-  return engine.peerWait && (engine.nextIndex != -1 || ImmediateWaitsForPeer(engine));
+  return engine.peerWait && (engine.nextIndex != -1 || ImmediateLineWaits(engine));
+}
+
+bool IsConsoleLineWaiting(const Engine& engine) {
+  return ImmediateLineWaits(engine);
 }
 
 std::vector<std::string> KeywordNames() {

@@ -27,8 +27,9 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
     return;
   }
   if (IsRunning(interp) || line.empty()) return;
-  // A peer wait left behind by a broken run belongs to no line typed here.
+  // A wait left behind by a broken run (for the peer, or a SLEEP's) belongs to no line typed here.
   interp.peerWait = false;
+  interp.sleepUntil = 0;
   line = line.substr(0, std::min(line.size(), kConsoleLineMax));
   if (interp.view->InputLine() == -1) interp.view->Print(line);
   interp.view->Print("\n");
@@ -52,19 +53,35 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
   if (interp.trace) DaLog("Trace: %s", command.text.c_str());
   Dispatch(interp, command);
   if (command.id == kIdInput) interp.immediateInput = interp.pendingInput;
-  // OPEN "wifi" waits for the peer picker as the next command of a program would: its OK, and
-  // with it the console's next prompt, come once the picker connects or is cancelled.
-  if (command.id == kIdOpen && !IsRunning(interp) && interp.errorCode == 0 && !PeerWaitOver(interp)) return;
+  if (!IsRunning(interp) && interp.errorCode == 0) {
+    // The line waits as the next command of a program would, OPEN "wifi" for the peer picker's
+    // connect or cancel, SLEEP for its time: its OK, and with it the next prompt, come after.
+    if (command.id == kIdOpen && !PeerWaitOver(interp)) return;
+    if (command.id == kIdSleep && interp.sleepUntil > Now()) return;
+    interp.sleepUntil = 0;
+  }
   if (PrintsOk(command.id)) interp.view->Print("OK\n");
 }
 
-bool ImmediateWaitsForPeer(const Interpreter& interp) {
-  // Only the console's own line: a program broken while it waited leaves peerWait set too.
-  return interp.peerWait && interp.nextIndex == -1 && interp.current == &interp.immediate;
+bool ImmediateLineWaits(const Interpreter& interp) {
+  // Only the console's own line (a run broken while it waited leaves its wait behind too), and
+  // only until a prompt opens: a host opens one after a break, and the line then owes nothing.
+  return (interp.peerWait || interp.sleepUntil != 0) && interp.nextIndex == -1 &&
+         interp.current == &interp.immediate && !interp.view->IsInputing();
 }
 
-bool ImmediatePeerWaitOver(Interpreter& interp) {
-  if (!PeerWaitOver(interp)) return false;
+void DropImmediateWait(Interpreter& interp) {
+  if (interp.nextIndex != -1 || interp.current != &interp.immediate) return;
+  interp.peerWait = false;
+  interp.sleepUntil = 0;
+}
+
+bool ImmediateWaitOver(Interpreter& interp) {
+  if (interp.peerWait && !PeerWaitOver(interp)) return false;
+  if (interp.sleepUntil != 0) {
+    if (Now() < interp.sleepUntil) return false;
+    interp.sleepUntil = 0;
+  }
   interp.view->Print("OK\n");
   return true;
 }

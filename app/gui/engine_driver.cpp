@@ -15,8 +15,8 @@ EngineDriver::EngineDriver(EngineLink& engine, std::function<bool()> outputVisib
 }
 
 bool EngineDriver::Active() const {
-  // A line typed at the console that waits for the peer picker is polled as a program's wait is.
-  return engine_.IsRunning() || engine_.IsListing() || engine_.IsWaitingForPeer();
+  // A line typed at the console that waits (OPEN "wifi", SLEEP) is driven as a program's wait is.
+  return engine_.IsRunning() || engine_.IsListing() || engine_.IsConsoleLineWaiting();
 }
 
 void EngineDriver::Kick() {

@@ -75,6 +75,9 @@ class EngineLink {
   bool IsStalled() const;
   // A statement waits for the peer link, in a program or typed at the console: polled, not spun.
   bool IsWaitingForPeer() const;
+  // A line typed at the console waits as in a program (OPEN "wifi", SLEEP): driven as a run is,
+  // and no prompt until its OK is out.
+  bool IsConsoleLineWaiting() const;
   // The message of the error that stopped the last run.
   const char* ErrorText() const;
 

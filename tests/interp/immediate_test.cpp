@@ -7,6 +7,8 @@
 #include "eval_fixture.h"
 #include "interp/engine.h"
 #include "interp/parser.h"
+#include "terminal/device.h"
+#include "terminal/tty_view.h"
 
 namespace {
 
@@ -170,4 +172,57 @@ TEST_F(Console, ARunAfterABrokenPeerWaitStartsAfresh) {
   peer.Cancel();
   EXPECT_EQ(Settle(), HostNeed::kEnded);
   EXPECT_EQ(view.printed, "start\nafter\nOK\n");
+}
+
+// SLEEP typed at the console waits its time, as in a program, before its OK and the next prompt.
+TEST_F(Console, SleepWaitsItsTime) {
+  EXPECT_EQ(Type("SLEEP 100"), "");
+  EXPECT_TRUE(EngineBusy(interp));
+  EXPECT_TRUE(IsConsoleLineWaiting(interp));
+  EXPECT_EQ(RunUntilHostNeeded(interp, {}), HostNeed::kSleep);
+  EXPECT_GT(SleepUntil(interp), Now() + 90);
+  EXPECT_EQ(view.printed, "SLEEP 100\n");
+  interp.sleepUntil = Now() - 0.001;  // its time has come
+  EXPECT_EQ(RunUntilHostNeeded(interp, {}), HostNeed::kEnded);
+  EXPECT_EQ(view.printed, "SLEEP 100\nOK\n");
+  EXPECT_FALSE(EngineBusy(interp));
+  EXPECT_EQ(Type("SLEEP 0"), "OK\n");
+  EXPECT_EQ(Type("SLEEP -1"), "ERROR: Types Mismatch\nOK\n");
+  EXPECT_FALSE(EngineBusy(interp));
+
+  // A program broken in its SLEEP does not hold the console.
+  ParseTextToCommands(interp, "SLEEP 100\nPRINT 1");
+  StartRun(interp);
+  EXPECT_EQ(Settle(), HostNeed::kSleep);
+  BreakRun(interp);
+  EXPECT_FALSE(EngineBusy(interp));
+  EXPECT_EQ(Type("PRINT 2"), "2\nOK\n");
+  EXPECT_FALSE(EngineBusy(interp));
+}
+
+// A break ends a console line's wait: the host opens its prompt as after any break, the line owes
+// no OK any more, and a prompt closed unanswered does not bring the wait back.
+TEST(ConsoleHost, ABreakEndsALinesWait) {
+  struct TextHost : ViewHost {
+    std::string printed;
+    void Printed(std::string_view t) override { printed.append(t); }
+  } host;
+  FillDeviceRecord(320, 480, 2, false);
+  TTYView view{&host, 320, 480};
+  view.SetBannerEnabled(false);
+  view.Init();
+  EnginePtr engine = CreateEngine({.view = &view});
+  view.Input(false);
+  CommitLine(*engine, "SLEEP 100");
+  EXPECT_TRUE(IsConsoleLineWaiting(*engine));
+  EXPECT_EQ(RunUntilHostNeeded(*engine, {}), HostNeed::kSleep);
+  BreakRun(*engine);
+  view.Input(false);  // the host's prompt after a break
+  EXPECT_FALSE(EngineBusy(*engine));
+  view.AbortInput(false);  // the prompt closed unanswered (the window's other tab)
+  EXPECT_FALSE(EngineBusy(*engine));
+  EXPECT_EQ(host.printed, "SLEEP 100\n\nBREAK\n");
+  view.Input(false);
+  CommitLine(*engine, "PRINT 1");
+  EXPECT_EQ(host.printed, "SLEEP 100\n\nBREAK\nPRINT 1\n1\nOK\n");
 }
