@@ -56,9 +56,13 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
   if (!IsRunning(interp) && interp.errorCode == 0) {
     // The line waits as the next command of a program would, OPEN "wifi" for the peer picker's
     // connect or cancel, SLEEP for its time: its OK, and with it the next prompt, come after.
-    if (command.id == kIdOpen && !PeerWaitOver(interp)) return;
-    if (command.id == kIdSleep && interp.sleepUntil > Now()) return;
-    interp.sleepUntil = 0;
+    bool openedLink =
+        command.id == kIdOpen && interp.files.open.Count() > 0 && interp.files.open.Back().isPeer;
+    if (openedLink && !PeerWaitOver(interp)) return;
+    if (command.id == kIdSleep) {
+      if (interp.sleepUntil > Now()) return;
+      interp.sleepUntil = 0;  // SLEEP 0: nothing to wait for
+    }
   }
   if (PrintsOk(command.id)) interp.view->Print("OK\n");
 }

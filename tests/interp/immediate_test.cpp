@@ -133,6 +133,10 @@ TEST_F(Console, OpenWifiWaitsForThePicker) {
     EXPECT_EQ(Type("PRINT IsWifiConnected"), connect ? "1\nOK\n" : "0\nOK\n");
     EXPECT_EQ(Type("CLOSE #1"), "OK\n");
   }
+  // Only the link's OPEN waits: another file's does not, even with a picker left up.
+  peer.picking = true;
+  EXPECT_EQ(Type("OPEN \"nothing\" FOR INPUT AS #2"), "OK\n");
+  EXPECT_FALSE(EngineBusy(interp));
   // A link with no picker (none configured) goes on at once, as in a program.
   interp.peer->Close();
   PeerLink none;
