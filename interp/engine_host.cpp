@@ -32,7 +32,10 @@ class EngineViewListener final : public ViewListener {
     SetTouches(interp_, count, x1, y1, x2, y2);
   }
   bool ProgramRuns() const override { return IsRunning(interp_); }
-  bool ProgramTakesTouches() const override { return IsRunning(interp_) || interp_.paused; }
+  // A line typed at the console that waits holds the prompt as a run would: a tap opens none.
+  bool ProgramTakesTouches() const override {
+    return IsRunning(interp_) || interp_.paused || ImmediateLineWaits(interp_);
+  }
 
  private:
   Interpreter& interp_;

@@ -220,6 +220,11 @@ TEST(ConsoleHost, ABreakEndsALinesWait) {
   CommitLine(*engine, "SLEEP 100");
   EXPECT_TRUE(IsConsoleLineWaiting(*engine));
   EXPECT_EQ(RunUntilHostNeeded(*engine, {}), HostNeed::kSleep);
+  TouchPoint tap{1, 10, 10};
+  view.TouchesBegan(&tap, 1);  // a tap opens no prompt while the line waits, as in a run
+  view.OnTouchUp(&tap, 1);
+  EXPECT_FALSE(view.IsInputing());
+  EXPECT_TRUE(IsConsoleLineWaiting(*engine));
   BreakRun(*engine);
   view.Input(false);  // the host's prompt after a break
   EXPECT_FALSE(EngineBusy(*engine));
