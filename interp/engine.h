@@ -25,6 +25,13 @@ int Dispatch(Interpreter& interp, Command& command);
 // A line committed at the console's input line. It answers an INPUT typed at the console, or,
 // when no program runs, is executed at once or entered as a numbered line.
 void ImmediateLine(Interpreter& interp, std::string_view line);
+// A line typed at the console waits as a program would before its OK and the next prompt: OPEN
+// "wifi" for the peer picker, SLEEP for its time. ImmediateWaitOver is one pass of that wait:
+// true once it has ended (the OK printed).
+bool ImmediateLineWaits(const Interpreter& interp);
+bool ImmediateWaitOver(Interpreter& interp);
+// The wait of the console's line is dropped (a prompt opened after a break closed unanswered).
+void DropImmediateWait(Interpreter& interp);
 // Completes a program's INPUT: echo the typed line, assign it.
 void CompleteInput(Interpreter& interp);
 void AssignFromText(Interpreter& interp, const char* text);

@@ -26,12 +26,16 @@ class EngineViewListener final : public ViewListener {
   }
   void InputAbandoned() override {
     interp_.immediateInput = false;  // an INPUT typed in immediate mode is abandoned
+    DropImmediateWait(interp_);      // and a line's wait that a break left behind
   }
   void TouchesChanged(int count, int x1, int y1, int x2, int y2) override {
     SetTouches(interp_, count, x1, y1, x2, y2);
   }
   bool ProgramRuns() const override { return IsRunning(interp_); }
-  bool ProgramTakesTouches() const override { return IsRunning(interp_) || interp_.paused; }
+  // A line typed at the console that waits holds the prompt as a run would: a tap opens none.
+  bool ProgramTakesTouches() const override {
+    return IsRunning(interp_) || interp_.paused || ImmediateLineWaits(interp_);
+  }
 
  private:
   Interpreter& interp_;
@@ -176,6 +180,11 @@ bool StopRaised(const RunBudget& budget) {
 }  // namespace
 
 HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget) {
+  // A line typed at the console waits (for the peer picker, or a SLEEP): no slice, one pass of it.
+  if (ImmediateLineWaits(engine)) {
+    if (ImmediateWaitOver(engine)) return HostNeed::kEnded;
+    return engine.peerWait ? HostNeed::kPeer : HostNeed::kSleep;
+  }
   HostNeed need;
   if (HostNeeded(engine, false, need)) return need;
   // The clock only for a budget in seconds: in the browser build a read is a call out of the module.
@@ -203,7 +212,8 @@ HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget) {
 // The host asks these between slices: they read the record directly rather than through
 // IsRunning (engine.cpp), so that the questions cost the host next to nothing.
 bool EngineBusy(const Engine& engine) {
-  return engine.nextIndex != -1 || engine.files.listPaging || engine.files.dirPaging || engine.paused;
+  return engine.nextIndex != -1 || engine.files.listPaging || engine.files.dirPaging || engine.paused ||
+         ImmediateLineWaits(engine);
 }
 
 bool IsStalled(const Engine& engine) {
@@ -211,7 +221,11 @@ bool IsStalled(const Engine& engine) {
 }
 
 bool IsWaitingForPeer(const Engine& engine) {
-  return engine.peerWait;
+  return engine.peerWait && (engine.nextIndex != -1 || ImmediateLineWaits(engine));
+}
+
+bool IsConsoleLineWaiting(const Engine& engine) {
+  return ImmediateLineWaits(engine);
 }
 
 std::vector<std::string> KeywordNames() {

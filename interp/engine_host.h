@@ -127,14 +127,19 @@ bool IsWaitingForInput(const Engine& engine);  // the view's input field is open
 bool IsAnsweringImmediateInput(const Engine& engine);
 bool IsSleeping(const Engine& engine);    // SLEEP waits; SleepUntil says until when
 double SleepUntil(const Engine& engine);  // wall-clock seconds (see Now), 0 when not sleeping
-bool EngineBusy(const Engine& engine);    // running, listing or paused: the host drives slices
+// Running, listing or paused, or a line typed at the console waits (IsConsoleLineWaiting).
+bool EngineBusy(const Engine& engine);
 // A run with no command to go on with (its program list was replaced under it): RunSlice does
 // nothing until a break ends it, so the host should wait rather than spin.
 bool IsStalled(const Engine& engine);
 
-// A statement waits for the peer link (its picker, or the link's connect or cancel): the host
-// polls the engine now and then instead of spinning.
+// A statement waits for the peer link (its picker, or the link's connect or cancel), in a program
+// or typed at the console: the host polls the engine now and then instead of spinning.
 bool IsWaitingForPeer(const Engine& engine);
+// A line typed at the console waits as in a program (OPEN "wifi" for the peer picker, SLEEP for
+// its time): the host drives RunUntilHostNeeded, which says kPeer or kSleep, and opens no prompt
+// until the line's OK is out. A break ends the wait: the host opens its prompt after BreakRun.
+bool IsConsoleLineWaiting(const Engine& engine);
 
 // --trace: every command the engine executes is written to the log, with its line number.
 void SetTrace(Engine& engine, bool on);

@@ -291,8 +291,13 @@ bool PeerWaitOver(Interpreter& interp) {
     return false;
   }
   if (interp.peerWait) {
+    // A wait left behind by a run broken while it waited, its link closed since (a new run closes
+    // every file), has no event to come: it is over.
+    bool linkOpen = false;
+    for (const DataFileRecord& record : interp.files.open)
+      linkOpen = linkOpen || record.isPeer;
     // A cancel goes first: the program then runs on with the link not connected.
-    if (!link.ConsumeCancelEvent() && !link.ConsumeConnectEvent()) return false;
+    if (linkOpen && !link.ConsumeCancelEvent() && !link.ConsumeConnectEvent()) return false;
     interp.peerWait = false;
   }
   return true;

@@ -1,9 +1,12 @@
 // Immediate mode: a line committed at the console answers a pending INPUT typed there, or is run
 // at once, or, when it begins with a number, goes into the program as a numbered line.
 #include <cstring>
+#include <string>
 
 #include "dalib/da_log.h"
 #include "interp/engine.h"
+#include "interp/errors.h"
+#include "interp/file_state.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
 #include "interp/tokenizer.h"
@@ -24,6 +27,9 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
     return;
   }
   if (IsRunning(interp) || line.empty()) return;
+  // A wait left behind by a broken run (for the peer, or a SLEEP's) belongs to no line typed here.
+  interp.peerWait = false;
+  interp.sleepUntil = 0;
   line = line.substr(0, std::min(line.size(), kConsoleLineMax));
   if (interp.view->InputLine() == -1) interp.view->Print(line);
   interp.view->Print("\n");
@@ -32,7 +38,11 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
   command.text.assign(line);
   Tokenize(interp, command);
   if (command.tokens.Count() > 0 && command.tokens[0].keywordId == kIdLabel) {
-    EnterNumberedLine(interp, std::move(command));
+    if (!EnterNumberedLine(interp, std::move(command))) {
+      // As the editor and PASTE refuse a program over the bounds: why, then the error.
+      interp.view->Print(std::string("The program is too large: ") + kProgramTooLarge + "\n");
+      RaiseError(interp, kErrInvalidArgument);
+    }
     command = Command();
     if (interp.view->InputLine() == -1)
       interp.view->Input(false);
@@ -43,5 +53,39 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
   if (interp.trace) DaLog("Trace: %s", command.text.c_str());
   Dispatch(interp, command);
   if (command.id == kIdInput) interp.immediateInput = interp.pendingInput;
+  if (!IsRunning(interp) && interp.errorCode == 0) {
+    // The line waits as the next command of a program would, OPEN "wifi" for the peer picker's
+    // connect or cancel, SLEEP for its time: its OK, and with it the next prompt, come after.
+    bool openedLink =
+        command.id == kIdOpen && interp.files.open.Count() > 0 && interp.files.open.Back().isPeer;
+    if (openedLink && !PeerWaitOver(interp)) return;
+    if (command.id == kIdSleep) {
+      if (interp.sleepUntil > Now()) return;
+      interp.sleepUntil = 0;  // SLEEP 0: nothing to wait for
+    }
+  }
   if (PrintsOk(command.id)) interp.view->Print("OK\n");
+}
+
+bool ImmediateLineWaits(const Interpreter& interp) {
+  // Only the console's own line (a run broken while it waited leaves its wait behind too), and
+  // only until a prompt opens: a host opens one after a break, and the line then owes nothing.
+  return (interp.peerWait || interp.sleepUntil != 0) && interp.nextIndex == -1 &&
+         interp.current == &interp.immediate && !interp.view->IsInputing();
+}
+
+void DropImmediateWait(Interpreter& interp) {
+  if (interp.nextIndex != -1 || interp.current != &interp.immediate) return;
+  interp.peerWait = false;
+  interp.sleepUntil = 0;
+}
+
+bool ImmediateWaitOver(Interpreter& interp) {
+  if (interp.peerWait && !PeerWaitOver(interp)) return false;
+  if (interp.sleepUntil != 0) {
+    if (Now() < interp.sleepUntil) return false;
+    interp.sleepUntil = 0;
+  }
+  interp.view->Print("OK\n");
+  return true;
 }

@@ -31,6 +31,10 @@ bool IsLineNumberLabel(const Command& command) {
          command.tokens[0].keywordId == kIdLabel;
 }
 
+bool IsEmptyCommand(const Command& command) {
+  return command.tokens.Count() == 0 && command.text.empty();
+}
+
 void AddLabel(Interpreter& interp, const std::string& name, size_t length, int32_t index) {
   Label* label = interp.labels.Append();
   size_t n = length < sizeof label->name - 1 ? length : sizeof label->name - 1;
@@ -186,10 +190,11 @@ void ClearProgram(Interpreter& interp) {
   if (interp.view) interp.view->UnlockOrientation();
 }
 
-void EnterNumberedLine(Interpreter& interp, Command&& command) {
+bool EnterNumberedLine(Interpreter& interp, Command&& command) {
   CapitalizeCommandTokens(interp, command);
   int n = atoi(command.tokens.Count() ? command.tokens[0].text.c_str() : "0");
   bool numbered = false;
+  int32_t replaced = -1;  // the line with the same number, if any
   int32_t insertAt = -1;
   for (int32_t i = 0; i < interp.commands.Count(); ++i) {
     const Command& existing = interp.commands[i];
@@ -197,20 +202,40 @@ void EnterNumberedLine(Interpreter& interp, Command&& command) {
     numbered = true;
     int m = atoi(existing.tokens[0].text.c_str());
     if (m == n) {
-      if (interp.current == &interp.commands[i]) interp.current = nullptr;
-      interp.commands.RemoveAt(i);
-      insertAt = i;
+      replaced = insertAt = i;
       break;
     }
     if (m < n) insertAt = i + 1;
   }
+  bool inserts = command.tokens.Count() > 1;
+  int64_t removedTokens = replaced >= 0 ? interp.commands[replaced].tokens.Count() : 0;
+  // A program typed line by line stays within the bounds of one read from a file, and a line that
+  // would take it past them is refused before anything changes.
+  if (inserts) {
+    int32_t count = interp.commands.Count() - (replaced >= 0 ? 1 : 0);
+    int32_t at = insertAt >= 0 ? insertAt : numbered ? 0 : count;
+    // The empty command after the last line break is no line of its own, unless the new line
+    // goes in after it.
+    int32_t last = interp.commands.Count() - 1;
+    if (last == replaced) --last;
+    bool endsEmpty = at < count && IsEmptyCommand(interp.commands[last]);
+    int32_t lines = count + 1 - (endsEmpty ? 1 : 0);
+    if (lines > kMaxProgramLines ||
+        interp.programTokens - removedTokens + command.tokens.Count() > kMaxProgramTokens)
+      return false;
+  }
   // Removing or inserting moves commands in memory: current must not point at a moved one.
   interp.current = nullptr;
   ++interp.programGeneration;
-  if (command.tokens.Count() > 1) {
+  if (replaced >= 0) {
+    interp.programTokens -= removedTokens;
+    interp.commands.RemoveAt(replaced);
+  }
+  if (inserts) {
     int32_t at = insertAt >= 0 ? insertAt : numbered ? 0 : interp.commands.Count();
     interp.programTokens += command.tokens.Count();
     *interp.commands.InsertAt(at) = std::move(command);
   }
   Rebuild(interp);
+  return true;
 }

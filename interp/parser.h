@@ -28,4 +28,6 @@ int32_t FindLabel(const Interpreter& interp, const char* text);
 // The same with the text's HashName already known (a token's hash).
 int32_t FindLabel(const Interpreter& interp, const char* text, uint32_t hash);
 // Inserts, replaces or deletes the numbered line typed at the console; takes over the command.
-void EnterNumberedLine(Interpreter& interp, Command&& command);
+// False, with the program unchanged, when the line would take the program past its bounds
+// (kMaxProgramLines, kMaxProgramTokens).
+bool EnterNumberedLine(Interpreter& interp, Command&& command);

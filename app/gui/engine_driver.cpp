@@ -15,7 +15,8 @@ EngineDriver::EngineDriver(EngineLink& engine, std::function<bool()> outputVisib
 }
 
 bool EngineDriver::Active() const {
-  return engine_.IsRunning() || engine_.IsListing();
+  // A line typed at the console that waits (OPEN "wifi", SLEEP) is driven as a program's wait is.
+  return engine_.IsRunning() || engine_.IsListing() || engine_.IsConsoleLineWaiting();
 }
 
 void EngineDriver::Kick() {

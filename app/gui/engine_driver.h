@@ -28,7 +28,7 @@ class EngineDriver : public QObject {
   int SlicesRun() const { return slices_; }
 
  signals:
-  // A run (or listing) has stopped: ended, failed or broken.
+  // A run (or listing, or a console line's wait) has stopped: ended, failed or broken.
   void RunStopped();
   // The engine met a fault it could not handle; the run has ended.
   void Fault(const QString& message);

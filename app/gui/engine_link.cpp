@@ -163,6 +163,10 @@ bool EngineLink::IsWaitingForPeer() const {
   return ::IsWaitingForPeer(*engine_);
 }
 
+bool EngineLink::IsConsoleLineWaiting() const {
+  return ::IsConsoleLineWaiting(*engine_);
+}
+
 double EngineLink::Now() {
   return ::Now();
 }

@@ -73,8 +73,11 @@ class EngineLink {
   double SleepUntil() const;
   // A run of an empty program list (RUN after NEW) has nothing to step until it is broken.
   bool IsStalled() const;
-  // A statement waits for the peer link: polled, not spun.
+  // A statement waits for the peer link, in a program or typed at the console: polled, not spun.
   bool IsWaitingForPeer() const;
+  // A line typed at the console waits as in a program (OPEN "wifi", SLEEP): driven as a run is,
+  // and no prompt until its OK is out.
+  bool IsConsoleLineWaiting() const;
   // The message of the error that stopped the last run.
   const char* ErrorText() const;
 

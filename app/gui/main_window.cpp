@@ -224,14 +224,15 @@ void MainWindow::ReleaseOrientationLock() {
 void MainWindow::OnBreak() {
   engine_.BreakRun();
   ReleaseOrientationLock();
-  if (!engine_.IsRunning()) output_->View().EnsurePrompt();
+  if (!engine_.IsRunning()) output_->View().EnsurePrompt(true);
   UpdateToolbarButtons();
 }
 
 void MainWindow::UpdateToolbarButtons() {
   RunButtonsState state;
   state.running = engine_.IsRunning();
-  state.breakable = state.running || engine_.IsPaused() || output_->View().Terminal().IsInputing();
+  state.breakable = state.running || engine_.IsPaused() || engine_.IsConsoleLineWaiting() ||
+                    output_->View().Terminal().IsInputing();
   output_->UpdateToolbarButtons(state);
   ShowRunButtons(code_->ToolBar(), codeRun_, codeBreak_, state);
 }

@@ -151,8 +151,11 @@ void OutputView::CommitField() {
   if (onEngineMayGo) onEngineMayGo();
 }
 
-void OutputView::EnsurePrompt() {
-  if (!engine_.IsRunning() && !engine_.IsListing() && !view_->IsInputing() && isVisible())
+void OutputView::EnsurePrompt(bool afterBreak) {
+  // A line typed here that waits (OPEN "wifi", SLEEP) prompts again once its wait is over, or
+  // broken: the prompt then ends the wait.
+  bool lineWaits = engine_.IsConsoleLineWaiting() && !afterBreak;
+  if (!engine_.IsRunning() && !engine_.IsListing() && !lineWaits && !view_->IsInputing() && isVisible())
     view_->Input(false);
 }
 

@@ -82,8 +82,9 @@ class OutputView : public QWidget, public ViewHost {
   // Lays the terminal out for the view's present size (done on every resize; a hidden view gets
   // its resize only when shown).
   void FitTerminal();
-  // Opens a fresh field at the end of the text when nothing runs and none is open.
-  void EnsurePrompt();
+  // Opens a fresh field at the end of the text when nothing runs and none is open, and no line
+  // typed at the console waits (unless that was just broken).
+  void EnsurePrompt(bool afterBreak = false);
   void CommitField();
   // One of the line keys (Left, Up, Down, Right) on the open field.
   void FieldKey(void (TTYView::*key)());
@@ -129,8 +130,8 @@ class OutputView : public QWidget, public ViewHost {
 };
 
 // How a toolbar's Run and Break show the run: Run reads "Running..." (pressed) while a program
-// runs; Break is enabled while it can stop something (a run, a pause, an open input line) and
-// tinted red while a program runs.
+// runs; Break is enabled while it can stop something (a run, a pause, an open input line, a
+// console line that waits) and tinted red while a program runs.
 struct RunButtonsState {
   bool running = false;
   bool breakable = false;

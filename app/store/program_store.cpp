@@ -275,9 +275,12 @@ bool ProgramStore::LoadProgram(Interpreter& interp, char drive, const char* name
     RebuildEditor(interp);
     return false;
   }
-  // Too many lines are refused before anything changes, without splitting them all.
-  if (CountProgramLines(data.get(), static_cast<size_t>(size)) > static_cast<size_t>(kMaxProgramLines))
-    RefuseTooLarge(stored);
+  // Too many lines are refused before anything changes, without splitting them all. The empty
+  // line a saved program ends with is no line of its own, as when the text is parsed: a program
+  // at the bound comes back.
+  size_t count = CountProgramLines(data.get(), static_cast<size_t>(size));
+  if (EndsWithEmptyLine(data.get(), static_cast<size_t>(size))) --count;
+  if (count > static_cast<size_t>(kMaxProgramLines)) RefuseTooLarge(stored);
   std::vector<std::string> lines = SplitProgramLines(data.get(), static_cast<size_t>(size), raw);
   data.reset();
   // The tokens are counted as the lines go in; for a program that proves too large the one that

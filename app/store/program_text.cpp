@@ -41,3 +41,7 @@ size_t CountProgramLines(const char* data, size_t size) {
     }
   return lines + (start < size ? 1 : 0);
 }
+
+bool EndsWithEmptyLine(const char* data, size_t size) {
+  return size > 0 && data[size - 1] == 0 && (size == 1 || data[size - 2] == '\n' || data[size - 2] == 0);
+}

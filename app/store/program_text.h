@@ -14,3 +14,6 @@ constexpr size_t kMaxProgramLine = 255;
 std::vector<std::string> SplitProgramLines(const char* data, size_t size, bool raw);
 // The number of lines SplitProgramLines finds, counted without copying them.
 size_t CountProgramLines(const char* data, size_t size);
+// Whether the last of those lines is the empty one that a saved program ends with (the empty
+// command after the editor's last line break): "...\n" then the zero byte.
+bool EndsWithEmptyLine(const char* data, size_t size);

@@ -123,6 +123,28 @@ TEST_F(StoreTest, LoadReadsLinesAndTokenizes) {
   EXPECT_EQ(ProgramLineCount(interp), 4);
 }
 
+// A program at the line bound, as the editor or the console holds it, loads back once saved: the
+// empty line it is saved with after its last line break is no line of its own. One line more is
+// refused, and the program in memory stays.
+TEST_F(StoreTest, AProgramAtTheLineBoundLoadsBack) {
+  std::string most(kMaxProgramLines - 1, '\n');
+  ASSERT_TRUE(SetProgramText(interp, most + "PRINT 1\n"));
+  ASSERT_TRUE(store.SaveProgram(interp, 'A', "most.bas", ""));
+  Program("PRINT 2");
+  ASSERT_TRUE(store.LoadProgram(interp, 'A', "most.bas", true));
+  EXPECT_EQ(ProgramLineCount(interp), kMaxProgramLines + 1);
+  EXPECT_EQ(ProgramLine(interp, kMaxProgramLines - 1), "PRINT 1");
+
+  WriteFile(docs / "*^&Aover.bas", most + "PRINT 1\nPRINT 2\n" + std::string(1, '\0'));
+  store.AddProgramEntry('A', "over.bas", "");
+  Program("PRINT 3");
+  EXPECT_THROW(store.LoadProgram(interp, 'A', "over.bas", true), DaError);
+  EXPECT_EQ(ProgramLine(interp, 0), "PRINT 3");
+  EXPECT_TRUE(EndsWithEmptyLine("a\n\0", 3));
+  EXPECT_FALSE(EndsWithEmptyLine("a\0", 2));
+  EXPECT_FALSE(EndsWithEmptyLine("a\n", 2));
+}
+
 TEST_F(StoreTest, SamplesLoadFromTheResources) {
   ASSERT_TRUE(store.LoadSlot(interp, 2, false));
   EXPECT_GT(ProgramLineCount(interp), 5);

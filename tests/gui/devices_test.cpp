@@ -218,6 +218,56 @@ class DevicesTest : public QObject, private WindowFixture {
     QVERIFY(WaitForTerminal("GOT HI"));
   }
 
+  // OPEN "wifi" typed at the console waits as a program's does: the picker shows, and the OK and
+  // the next prompt come only once it is cancelled; the link is then not connected.
+  void consoleOpenWaitsForThePickersCancel() {
+    OpenOnLoopback();
+    W().SelectTab(MainWindow::kOutputTab);
+    QVERIFY(QTest::qWaitFor([this] { return View().Field().hasFocus(); }, 3000));
+    // At a person's speed.
+    QTest::keyClicks(&View().Field(), "OPEN \"wifi\" AS #1", {}, 150);
+    QTest::keyClick(&View().Field(), Qt::Key_Return, {}, 150);
+    PeerPickerDialog* picker = WaitForPicker();
+    QVERIFY(picker);
+    QVERIFY(W().Engine().IsWaitingForPeer());
+    QString waiting = TerminalText();
+    QTest::qWait(300);  // the engine polls the link meanwhile: nothing more may show
+    QVERIFY(!View().Field().isVisible());
+    QCOMPARE(TerminalText(), waiting);
+    QVERIFY(waiting.endsWith("OPEN \"wifi\" AS #1\n"));
+    picker->reject();
+    QVERIFY(QTest::qWaitFor([this] { return View().Field().isVisible(); }, 3000));
+    QCOMPARE(TerminalText(), waiting + "OK\n");
+    QVERIFY(!W().Engine().IsWaitingForPeer());
+    TypeLine("PRINT \"LINK\"; IsWifiConnected");
+    QVERIFY(WaitForTerminal("LINK0\nOK"));
+  }
+
+  // Chosen in the picker, the peer is connected before the console's OK, and lines typed next
+  // talk to it.
+  void consoleOpenConnectsToTheChosenPeer() {
+    OpenOnLoopback();
+    OtherPeer other;
+    StartOther(other);
+    W().SelectTab(MainWindow::kOutputTab);
+    TypeLine("OPEN \"wifi\" AS #1");
+    PeerPickerDialog* picker = WaitForPicker();
+    QVERIFY(picker);
+    QVERIFY(QTest::qWaitFor([&] { return picker->List().count() == 1; }, 3000));
+    QVERIFY(!View().Field().isVisible());
+    QVERIFY(TerminalText().endsWith("OPEN \"wifi\" AS #1\n"));
+    picker->List().setCurrentRow(0);
+    picker->ConnectButton().click();
+    QVERIFY(QTest::qWaitFor([this] { return View().Field().isVisible(); }, 3000));
+    QVERIFY(TerminalText().endsWith("OPEN \"wifi\" AS #1\nOK\n"));
+    TypeLine("PRINT \"LINK\"; IsWifiConnected");
+    QVERIFY(WaitForTerminal("LINK1\nOK"));
+    TypeLine("PRINT #1, \"HELLO\"");
+    std::string text;
+    QVERIFY(QTest::qWaitFor([&] { return other.link.TakeMessage(text); }, 3000));
+    QCOMPARE(QString::fromStdString(text), QString("HELLO"));
+  }
+
   void tiltReadingKeepsOneG_data() {
     QTest::addColumn<float>("x");
     QTest::addColumn<float>("y");

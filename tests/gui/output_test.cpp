@@ -216,6 +216,25 @@ class OutputTest : public QObject, private WindowFixture {
              qPrintable(QGuiApplication::clipboard()->text()));
   }
 
+  // SLEEP typed at the console waits its time, as in a program, before the OK and the next prompt.
+  void consoleSleepWaitsBeforeThePrompt() {
+    Open();
+    TypeLine("SLEEP 2");
+    QTest::qWait(300);
+    QVERIFY(!View().Field().isVisible());
+    QVERIFY(TerminalText().endsWith("SLEEP 2\n"));
+    QVERIFY(QTest::qWaitFor([this] { return View().Field().isVisible(); }, 5000));
+    QVERIFY(TerminalText().endsWith("SLEEP 2\nOK\n"));
+    // A break ends it as it ends a program's: BREAK and the prompt, and no OK after.
+    TypeLine("SLEEP 100");
+    QVERIFY(QTest::qWaitFor([this] { return W().Output().BreakAction().isEnabled(); }, 3000));
+    QVERIFY(!View().Field().isVisible());
+    W().OnBreak();
+    QVERIFY(QTest::qWaitFor([this] { return View().Field().isVisible(); }, 3000));
+    QTest::qWait(300);
+    QVERIFY(TerminalText().endsWith("SLEEP 100\n\nBREAK\n"));
+  }
+
   // A first start points to the program and Run; a run ends the hint, and a restart has none.
   void firstStartPointsToTheCodeAndRun() {
     Open();

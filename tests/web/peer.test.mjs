@@ -99,3 +99,26 @@ test('cancelling the picker lets the program go on unconnected', async () => {
   assert.match(await terminal(page), /OK/);
   assert.deepEqual(errors, []);
 });
+
+test('OPEN "wifi" typed at the console waits for the picker before its OK and the next prompt', async () => {
+  const { page, errors } = await phone();
+  await page.tap('#tabs [data-tab="output"]');
+  await page.waitForSelector('#field:not([hidden])');
+  await page.focus('#field');
+  await page.keyboard.type('OPEN "wifi" AS #1', { delay: 150 });
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#peer[open]');
+  await page.waitForTimeout(300);
+  assert.equal(await page.isVisible('#field'), false);
+  assert.match(await terminal(page), /OPEN "wifi" AS #1\n$/);
+  await page.screenshot({ path: `${shots}/console-picker.png` });
+  await page.tap('#peer-cancel');
+  await page.waitForSelector('#field:not([hidden])');
+  await waitForText(page, /^OPEN "wifi" AS #1\nOK$/);
+  await page.focus('#field');
+  await page.keyboard.type('PRINT "link "; IsWifiConnected');
+  await page.keyboard.press('Enter');
+  await waitForText(page, /^link 0\nOK$/);
+  await page.screenshot({ path: `${shots}/console-cancelled.png` });
+  assert.deepEqual(errors, []);
+});

@@ -294,6 +294,25 @@ test('Break stops a tight loop at once, with the alert', async () => {
   await context.close();
 });
 
+test('SLEEP typed at the console waits before the next prompt, and Break ends it', async () => {
+  const { context, page, errors } = await phone();
+  await open(page);
+  await page.waitForSelector('#field:not([hidden])');
+  await page.focus('#field');
+  await page.keyboard.type('SLEEP 100', { delay: 150 });
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(300);
+  assert.equal(await page.isVisible('#field'), false);
+  assert.match(await terminal(page), /SLEEP 100\n$/);
+  await page.click('#break');
+  await page.waitForSelector('#field:not([hidden])');
+  await page.waitForTimeout(300);
+  assert.match(await terminal(page), /SLEEP 100\n\nBREAK\n$/);
+  await page.screenshot({ path: '/tmp/web-console-sleep-break.png' });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('the editor capitalises and indents 0.35 s after a word or a line ends', async () => {
   const { context, page, errors } = await phone();
   await open(page);

@@ -241,7 +241,13 @@ EMSCRIPTEN_KEEPALIVE void bw_run(const char* text) {
 }
 
 EMSCRIPTEN_KEEPALIVE void bw_break() {
-  if (EngineBusy(*g_page->engine)) BreakRun(*g_page->engine);
+  Engine& engine = *g_page->engine;
+  if (!EngineBusy(engine)) return;
+  bool lineWaits = IsConsoleLineWaiting(engine);
+  BreakRun(engine);
+  // A line typed at the console that waited (SLEEP, the peer picker) ends with the break: the
+  // prompt opens again at once, as after a run's break.
+  if (lineWaits && !g_page->view.IsInputing()) g_page->view.Input(false);
 }
 
 // Slices for up to budget milliseconds. Returns what the page waits for: 0 nothing (idle),
