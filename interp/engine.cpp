@@ -346,6 +346,9 @@ void BreakRun(Interpreter& interp) {
   // An INPUT cut short by the break has no line to complete.
   interp.pendingInput = false;
   interp.immediateInput = false;
+  // Nor is a wait for the peer or a SLEEP's time owed any more, in a run or after a typed line.
+  interp.peerWait = false;
+  interp.sleepUntil = 0;
   interp.view->Print("\nBREAK\n");
   if (!IsRunning(interp)) return;
   CommitDataFiles(interp);

@@ -226,6 +226,8 @@ TEST(ConsoleHost, ABreakEndsALinesWait) {
   EXPECT_FALSE(view.IsInputing());
   EXPECT_TRUE(IsConsoleLineWaiting(*engine));
   BreakRun(*engine);
+  EXPECT_FALSE(IsConsoleLineWaiting(*engine));  // over with the break, whatever the host does next
+  EXPECT_EQ(SleepUntil(*engine), 0);
   view.Input(false);  // the host's prompt after a break
   EXPECT_FALSE(EngineBusy(*engine));
   view.AbortInput(false);  // the prompt closed unanswered (the window's other tab)
