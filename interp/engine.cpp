@@ -349,6 +349,7 @@ void BreakRun(Interpreter& interp) {
   // Nor is a wait for the peer or a SLEEP's time owed any more, in a run or after a typed line.
   interp.peerWait = false;
   interp.sleepUntil = 0;
+  interp.immediateReadsPeer = false;
   interp.view->Print("\nBREAK\n");
   if (!IsRunning(interp)) return;
   CommitDataFiles(interp);

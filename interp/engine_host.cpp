@@ -183,7 +183,7 @@ HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget) {
   // A line typed at the console waits (for the peer picker, or a SLEEP): no slice, one pass of it.
   if (ImmediateLineWaits(engine)) {
     if (ImmediateWaitOver(engine)) return HostNeed::kEnded;
-    return engine.peerWait ? HostNeed::kPeer : HostNeed::kSleep;
+    return engine.peerWait || engine.immediateReadsPeer ? HostNeed::kPeer : HostNeed::kSleep;
   }
   HostNeed need;
   if (HostNeeded(engine, false, need)) return need;

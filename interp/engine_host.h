@@ -136,9 +136,10 @@ bool IsStalled(const Engine& engine);
 // A statement waits for the peer link (its picker, or the link's connect or cancel), in a program
 // or typed at the console: the host polls the engine now and then instead of spinning.
 bool IsWaitingForPeer(const Engine& engine);
-// A line typed at the console waits as in a program (OPEN "wifi" for the peer picker, SLEEP for
-// its time): the host drives RunUntilHostNeeded, which says kPeer or kSleep, and opens no prompt
-// until the line's OK is out. A break ends the wait: the host opens its prompt after BreakRun.
+// A line typed at the console waits as in a program (OPEN "wifi" for the peer picker, INPUT #
+// from the link for a message, SLEEP for its time): the host drives RunUntilHostNeeded, which
+// says kPeer or kSleep, and opens no prompt until the wait is over (and the line's OK out). A
+// break ends the wait: the host opens its prompt after BreakRun.
 bool IsConsoleLineWaiting(const Engine& engine);
 
 // --trace: every command the engine executes is written to the log, with its line number.

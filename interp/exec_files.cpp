@@ -248,9 +248,16 @@ void ExecInputFile(Interpreter& interp) {
   if (record.isPeer) {
     // Wait for a message while the link is up: the statement runs again in the next slice.
     // A link that is down (or never connected) reads an empty value.
-    if (!interp.peer->TakeMessage(value) && interp.peer->IsConnected() && interp.nextIndex > 0) {
-      --interp.nextIndex;
-      return;
+    // Typed at the console, the line waits the same way (immediate.cpp runs it again).
+    if (!interp.peer->TakeMessage(value) && interp.peer->IsConnected()) {
+      if (interp.nextIndex > 0) {
+        --interp.nextIndex;
+        return;
+      }
+      if (interp.current == &interp.immediate) {
+        interp.immediateReadsPeer = true;
+        return;
+      }
     }
     FitMessage(interp, value, strchr(interp.restText, '$') != nullptr);
   } else if (record.descriptor >= 0) {

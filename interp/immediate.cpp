@@ -30,6 +30,7 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
   // A wait left behind by a broken run (for the peer, or a SLEEP's) belongs to no line typed here.
   interp.peerWait = false;
   interp.sleepUntil = 0;
+  interp.immediateReadsPeer = false;
   line = line.substr(0, std::min(line.size(), kConsoleLineMax));
   if (interp.view->InputLine() == -1) interp.view->Print(line);
   interp.view->Print("\n");
@@ -59,6 +60,7 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
     bool openedLink =
         command.id == kIdOpen && interp.files.open.Count() > 0 && interp.files.open.Back().isPeer;
     if (openedLink && !PeerWaitOver(interp)) return;
+    if (interp.immediateReadsPeer) return;  // INPUT # until a message comes
     if (command.id == kIdSleep) {
       if (interp.sleepUntil > Now()) return;
       interp.sleepUntil = 0;  // SLEEP 0: nothing to wait for
@@ -70,7 +72,7 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
 bool ImmediateLineWaits(const Interpreter& interp) {
   // Only the console's own line (a run broken while it waited leaves its wait behind too), and
   // only until a prompt opens: a host opens one after a break, and the line then owes nothing.
-  return (interp.peerWait || interp.sleepUntil != 0) && interp.nextIndex == -1 &&
+  return (interp.peerWait || interp.sleepUntil != 0 || interp.immediateReadsPeer) && interp.nextIndex == -1 &&
          interp.current == &interp.immediate && !interp.view->IsInputing();
 }
 
@@ -78,6 +80,7 @@ void DropImmediateWait(Interpreter& interp) {
   if (interp.nextIndex != -1 || interp.current != &interp.immediate) return;
   interp.peerWait = false;
   interp.sleepUntil = 0;
+  interp.immediateReadsPeer = false;
 }
 
 bool ImmediateWaitOver(Interpreter& interp) {
@@ -86,6 +89,12 @@ bool ImmediateWaitOver(Interpreter& interp) {
     if (Now() < interp.sleepUntil) return false;
     interp.sleepUntil = 0;
   }
-  interp.view->Print("OK\n");
+  if (interp.immediateReadsPeer) {
+    // INPUT # again: it reads the message that came, or waits on.
+    interp.immediateReadsPeer = false;
+    Dispatch(interp, interp.immediate);
+    if (interp.immediateReadsPeer) return false;
+  }
+  if (PrintsOk(interp.immediate.id)) interp.view->Print("OK\n");
   return true;
 }

@@ -105,6 +105,8 @@ struct Interpreter {
   // point at it), and whether it was an INPUT still waiting for its line.
   Command immediate;
   bool immediateInput = false;
+  // An INPUT # from the peer link typed at the console, waiting for a message.
+  bool immediateReadsPeer = false;
   // A statement built at run time (INPUT's and READ's assignments), reused to save allocations.
   Command scratch;
   int32_t scratchDepth = 0;

@@ -35,10 +35,12 @@ listening_console() {
 }
 
 # A peer that comes a while after OPEN: the lines typed after it all see the link connected, and
-# what they send arrives.
+# what they send arrives; INPUT # waits for the peer's message, sent a while after it connects.
 cat > "$dir/chat.in" <<'IN'
 OPEN "wifi" AS #1
 PRINT "LINK"; IsWifiConnected
+INPUT #1, M$
+PRINT "GOT "; M$
 PRINT #1, "BACK"
 CLOSE #1
 IN
@@ -47,6 +49,8 @@ python3 -c '
 import socket, struct, sys, time
 time.sleep(0.5)
 s = socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=15)
+time.sleep(0.5)
+s.sendall(struct.pack("<i", 2) + b"HI")
 data = b""
 while True:
     d = s.recv(65536)
@@ -65,6 +69,10 @@ expect chat "$dir/out" 'OPEN "wifi" AS #1
 OK
 PRINT "LINK"; IsWifiConnected
 LINK1
+OK
+INPUT #1, M$
+PRINT "GOT "; M$
+GOT HI
 OK
 PRINT #1, "BACK"
 OK

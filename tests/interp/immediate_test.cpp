@@ -2,7 +2,9 @@
 // wait as they would in a running program.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "eval_fixture.h"
 #include "interp/engine.h"
@@ -24,7 +26,14 @@ class PickedPeer : public PeerLink {
   bool ConsumeCancelEvent() override { return std::exchange(cancelEvent, false); }
   void Connect() { picking = false, connected = connectEvent = true; }
   void Cancel() { picking = false, cancelEvent = true; }
+  bool TakeMessage(std::string& text) override {
+    if (messages.empty()) return false;
+    text = messages.front();
+    messages.erase(messages.begin());
+    return true;
+  }
   bool picking = false, connected = false, connectEvent = false, cancelEvent = false;
+  std::vector<std::string> messages;
 };
 
 struct Console : ::testing::Test {
@@ -143,6 +152,40 @@ TEST_F(Console, OpenWifiWaitsForThePicker) {
   interp.peer = &none;
   EXPECT_EQ(Type("OPEN \"wifi\" AS #1"), "OK\n");
   EXPECT_FALSE(EngineBusy(interp));
+}
+
+// INPUT # from the link typed at the console waits for a message as a program's does (an INPUT
+// prints no OK); a link that goes down ends the wait with an empty value, and a break ends it
+// with nothing read.
+TEST_F(Console, InputFromTheLinkWaitsForAMessage) {
+  PickedPeer peer;
+  interp.peer = &peer;
+  Type("OPEN \"wifi\" AS #1");
+  peer.Connect();
+  ASSERT_EQ(Settle(), HostNeed::kEnded);
+  EXPECT_EQ(Type("INPUT #1, A$"), "");
+  EXPECT_TRUE(EngineBusy(interp));
+  EXPECT_TRUE(IsConsoleLineWaiting(interp));
+  EXPECT_EQ(Settle(), HostNeed::kPeer);
+  peer.messages.push_back("hello");
+  EXPECT_EQ(Settle(), HostNeed::kEnded);
+  EXPECT_EQ(view.printed, "INPUT #1, A$\n");
+  EXPECT_EQ(Type("PRINT A$"), "hello\nOK\n");
+  peer.messages.push_back("there");  // already waiting: read at once
+  EXPECT_EQ(Type("INPUT #1, A$"), "");
+  EXPECT_FALSE(EngineBusy(interp));
+  EXPECT_EQ(Type("PRINT A$"), "there\nOK\n");
+
+  EXPECT_EQ(Type("INPUT #1, N"), "");
+  EXPECT_EQ(Settle(), HostNeed::kPeer);
+  BreakRun(interp);
+  EXPECT_FALSE(EngineBusy(interp));
+  EXPECT_EQ(Type("PRINT N"), "0\nOK\n");
+
+  EXPECT_EQ(Type("INPUT #1, A$"), "");
+  peer.connected = false;
+  EXPECT_EQ(Settle(), HostNeed::kEnded);
+  EXPECT_EQ(Type("PRINT LEN(A$)"), "0\nOK\n");
 }
 
 // A program broken while it waited for the picker leaves its wait behind, but the console's
