@@ -17,11 +17,13 @@ expect() {  # name file expected-text
   fi
 }
 
-# Starts a console that listens, with stdin from $1, and sets port once it listens.
+# Starts a console that listens, with stdin from $1, and sets port once it listens. timeout keeps
+# to the console alone (--foreground): otherwise it passes a signal on to its whole process group
+# as well, and the console would take a SIGINT sent to it twice.
 listening_console() {
   rm -f "$dir/log"
   mkdir -p "$dir/docs"
-  timeout 20 "$brindle" console --documents "$dir/docs" --listen 127.0.0.1:0 --log "$dir/log" \
+  timeout --foreground 20 "$brindle" console --documents "$dir/docs" --listen 127.0.0.1:0 --log "$dir/log" \
     < "$1" > "$dir/out" 2> "$dir/err" 7>&- &
   console=$!
   port=
