@@ -322,3 +322,10 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
   plan.landing = PastPassedOver(interp, plan.target);
   plan.epoch = PlanEpoch(interp);
 }
+
+uint8_t* ResetCodeKinds(Interpreter& in) {
+  in.codeKinds.assign(static_cast<size_t>(in.commands.Count()), kCodeCompile);
+  in.codeEpoch = PlanEpoch(in);
+  in.codeCount = static_cast<uint32_t>(in.codeKinds.size());
+  return in.codeKinds.data();
+}

@@ -56,6 +56,8 @@ enum PlanKind : uint8_t {
 #undef BRINDLE_PLAN_TEST_ELEMENT_KINDS
               kPlanKindCount
 };
+// In the run loop's dense kinds (Interpreter::codeKinds): the command must be compiled first.
+constexpr uint8_t kCodeCompile = kPlanKindCount;
 
 // One operand of a string sum: a variable, a literal, CHR$ of a number, or LEFT$/MID$/RIGHT$ of a
 // variable (its numbers are compiled expressions in Plan::more, from firstExpr on).

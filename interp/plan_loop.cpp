@@ -153,7 +153,7 @@ bool SetString(Interpreter& in, const Plan& p) {
   if (exprTests) goto TestResult; \
   goto SetResult
 #else
-#define BRINDLE_GOTO_KIND goto* kCode[p->kind]
+#define BRINDLE_GOTO_KIND goto* kCode[kinds[index]]
 #define BRINDLE_EXPR_THEN(label) exprDone = &&label
 #define BRINDLE_EXPR_RETURN goto* exprDone
 #endif
@@ -186,13 +186,13 @@ int RunCode(Interpreter& in, int budget) {
                                 BRINDLE_PLAN_ARITHMETIC(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
 #define BRINDLE_LABELS(name) &&Test##name##V, &&Test##name##N,
-                                    BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
-#undef BRINDLE_LABELS
-#define BRINDLE_LABELS(name) &&TestElement##name##V, &&TestElement##name##N,
                                         BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
-  };
-  static_assert(std::size(kCode) == kPlanKindCount);
+#define BRINDLE_LABELS(name) &&TestElement##name##V, &&TestElement##name##N,
+                                            BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
+#undef BRINDLE_LABELS
+                                    && Compile};  // kCodeCompile
+  static_assert(std::size(kCode) == kCodeCompile + 1);
 #endif
   // Expressions run inline, by the same code as RunGeneral's.
   BRINDLE_EXPR_TABLE;
@@ -207,33 +207,33 @@ int RunCode(Interpreter& in, int budget) {
 #endif
   Command* commands = in.commands.At(0);
   const uint32_t count = static_cast<uint32_t>(in.commands.Count());
-  const uint64_t epoch = PlanEpoch(in);
+  uint8_t* const kinds = CodeKinds(in, count);
   // index: the command whose code runs, then the one after it. Unsigned, so that it needs no
   // widening (-1, the end of the run, is past count). last: the command that ran before it.
   // There is no third index for "next": one register fewer keeps the budget out of memory.
   uint32_t index = static_cast<uint32_t>(in.nextIndex);
-  int32_t last = -1, general = 0;  // general: the next index for the statements called out
+  uint32_t last = UINT32_MAX;  // none yet
+  int32_t general = 0;         // the next index for the statements called out
   int left = budget;
   const Plan* p = nullptr;
   double* element = nullptr;
 
-// To the code of command index, compiling it first when it is of an older epoch; out when there
-// is no such command.
-#define BRINDLE_DISPATCH                                                                               \
-  do {                                                                                                 \
-    if (index >= count) goto Stop;                                                                     \
-    p = &commands[index].plan;                                                                         \
-    if (p->epoch != epoch) [[unlikely]]                                                                \
-      goto Compile;                                                                                    \
-    if constexpr (kTrace)                                                                              \
-      if (p->kind != kPlanNone && p->kind != kPlanPassOver) TraceCompiled(in, commands[index], index); \
-    BRINDLE_GOTO_KIND;                                                                                 \
+// To the code of command index (compiling it first when it has none of this epoch); out when
+// there is no such command.
+#define BRINDLE_DISPATCH                                                                              \
+  do {                                                                                                \
+    if (index >= count) goto Stop;                                                                    \
+    p = &commands[index].plan;                                                                        \
+    if constexpr (kTrace)                                                                             \
+      if (kinds[index] != kPlanNone && kinds[index] != kPlanPassOver && kinds[index] != kCodeCompile) \
+        TraceCompiled(in, commands[index], index);                                                    \
+    BRINDLE_GOTO_KIND;                                                                                \
   } while (0)
 // The command ran and the run goes on at command to: count it, tick for the next one, and on.
 #define BRINDLE_DONE_AT(to)                                            \
   do {                                                                 \
     uint32_t to_ = (to);                                               \
-    last = static_cast<int32_t>(index);                                \
+    last = index;                                                      \
     index = to_;                                                       \
     if (--left == 0) goto Stop;                                        \
     if constexpr (kTick) {                                             \
@@ -320,11 +320,11 @@ SetElement1:
   BRINDLE_CALLED(SetElement1(*p));
 Next:
   // The loop variable straight from the frame a FOR pushed in these variables' generation (the
-  // epoch's low half); any other case is called out.
+  // kinds' epoch); any other case is called out.
   {
     if (in.forDepth == 0) goto Refused;
     ForFrame& frame = in.forStack[in.forDepth - 1];
-    if (frame.generation != static_cast<uint32_t>(epoch) || !frame.var) goto NextCalled;
+    if (frame.generation != in.variables.generation || !frame.var) goto NextCalled;
     Value* var = frame.var;
     double value = var->number + frame.step;
     var->number = value;
@@ -371,6 +371,7 @@ PassOver:
 Compile:
   // Compiling may create variables but starts no new generation, so the epoch holds.
   DecodePlan(in, commands[index], static_cast<int32_t>(index));
+  kinds[index] = commands[index].plan.kind;
   BRINDLE_DISPATCH;
 
 RunExpression:
@@ -393,7 +394,7 @@ RunExpression:
 #undef BRINDLE_DISPATCH
 #ifdef __EMSCRIPTEN__
 KindSwitch:
-  switch (p->kind) {
+  switch (kinds[index]) {
     case kPlanSetNumber:
       goto SetNumber;
     case kPlanSetElement:
@@ -451,6 +452,8 @@ KindSwitch:
     goto TestElement##name##N;
       BRINDLE_PLAN_COMPARISONS(BRINDLE_CASES)
 #undef BRINDLE_CASES
+    case kCodeCompile:
+      goto Compile;
     default:  // kPlanNone: its executor runs it
       goto Declined;
   }
@@ -465,8 +468,8 @@ Declined:
 Refused:  // the executor runs this one
 Stop:
   in.nextIndex = static_cast<int32_t>(index);
-  if (last >= 0) {
-    in.lastIndex = last;
+  if (last != UINT32_MAX) {
+    in.lastIndex = static_cast<int32_t>(last);
     in.current = &commands[last];
     in.errorCode = 0;
   }
@@ -474,7 +477,7 @@ Stop:
 TickingEnded:  // the calibration is over and there is no sensor: no more ticks
   __attribute__((unused));
   in.nextIndex = static_cast<int32_t>(index);
-  in.lastIndex = last;
+  in.lastIndex = static_cast<int32_t>(last);
   in.current = &commands[last];
   in.errorCode = 0;
   return budget - left + RunCode<false, kTrace>(in, left);

@@ -11,6 +11,15 @@ inline uint64_t PlanEpoch(const Interpreter& in) {
   return (static_cast<uint64_t>(in.programGeneration) << 32) | in.variables.generation;
 }
 
+// The run loop's kinds of the program's commands for the current epoch: all kCodeCompile when the
+// program or the variables changed since they were last handed out.
+uint8_t* ResetCodeKinds(Interpreter& in);
+inline uint8_t* CodeKinds(Interpreter& in, uint32_t count) {
+  if (in.codeEpoch == PlanEpoch(in) && in.codeCount == count) [[likely]]
+    return in.codeKinds.data();
+  return ResetCodeKinds(in);
+}
+
 // Compiles command (at index in the program list) into command.plan.
 void DecodePlan(Interpreter& interp, Command& command, int32_t index);
 
