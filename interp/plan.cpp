@@ -318,6 +318,7 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
     // The expression ends by storing its value: no jump back to the assignment.
     plan.expr.ops.back().code = kEndSet;
     plan.expr.ops.back().var = plan.var;
+    FoldStore(plan.expr.ops);
   }
   plan.landing = PastPassedOver(interp, plan.target);
   plan.epoch = PlanEpoch(interp);
