@@ -157,6 +157,14 @@ inline ForFrame MakeForFrame(uint32_t varKey, double limit, double step, int32_t
   return ForFrame{varKey, ForSingle(limit), ForSingle(step), returnIndex, var, generation};
 }
 
+// The variables start a new generation (a scalar became an array, or all were cleared): compiled
+// code compiles again, and no FOR frame keeps its loop variable's address.
+inline void StartVariableGeneration(Interpreter& in) {
+  ++in.variables.generation;
+  for (ForFrame& frame : in.forStack)
+    frame.var = nullptr;
+}
+
 // A loop is over when its variable stands past the limit in the step's direction (a step of 0
 // never ends it). FOR tests the start, NEXT each new value.
 inline bool ForEnded(const ForFrame& frame, double value) {

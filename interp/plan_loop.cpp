@@ -319,13 +319,13 @@ SetElement:
 SetElement1:
   BRINDLE_CALLED(SetElement1(*p));
 Next:
-  // The loop variable straight from the frame a FOR pushed in these variables' generation (the
-  // kinds' epoch); any other case is called out.
+  // The loop variable straight from the frame a FOR pushed in these variables' generation (a new
+  // one takes it from the frames); any other case is called out.
   {
     if (in.forDepth == 0) goto Refused;
     ForFrame& frame = in.forStack[in.forDepth - 1];
-    if (frame.generation != in.variables.generation || !frame.var) goto NextCalled;
     Value* var = frame.var;
+    if (!var) goto NextCalled;
     double value = var->number + frame.step;
     var->number = value;
     if (ForEnded(frame, value)) {
