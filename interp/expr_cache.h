@@ -218,6 +218,12 @@ inline bool Element(const Value& var, const double* subs, int n, double& out) {
   return true;
 }
 
+// The value of an expression of the shape kSingle.
+[[gnu::always_inline]] inline double SingleValue(const CompiledExpr& e) {
+  const ExprOp& op = e.ops[0];
+  return op.code == kVar ? op.var->number : op.number;
+}
+
 // The small shapes inline, the rest through the general loop.
 [[gnu::always_inline]] inline bool RunCompiled(const CompiledExpr& e, double& result) {
   const ExprOp* ops = e.ops.data();

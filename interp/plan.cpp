@@ -258,6 +258,9 @@ PlanKind Specialize(Plan& p, PlanKind kind) {
     p.constant = e.ops[0].number;
     return kPlanSetElementAtVarNum;
   }
+  if (kind == kPlanFor && e.shape == kSingle && p.more[0].shape == kSingle &&
+      (p.more.size() == 1 || p.more[1].shape == kSingle))
+    return kPlanForSingles;
   // An array target is an error the executor reports.
   bool scalar = kind == kPlanSetNumber && !p.var->isArray;
   bool test = kind == kPlanIf || kind == kPlanWhile;

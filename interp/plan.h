@@ -41,6 +41,7 @@ enum PlanKind : uint8_t {
   kPlanSetPair,             // NAME = an operator on two single operands
   kPlanSetExpr,             // NAME = any other expression
   kPlanNextNamed,           // NEXT NAME
+  kPlanForSingles,          // FOR NAME = single TO single [STEP single]
 // NAME = NAME op NAME (...V) or NAME op number (...N): left, right, constant
 #define BRINDLE_PLAN_SET_KINDS(name) kPlanSet##name##V, kPlanSet##name##N,
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_PLAN_SET_KINDS)

@@ -182,6 +182,7 @@ int RunCode(Interpreter& in, int budget) {
                                 &&SetPair,
                                 &&SetExpr,
                                 &&NextNamed,
+                                &&ForSingles,
 #define BRINDLE_LABELS(name) &&Set##name##V, &&Set##name##N,
                                 BRINDLE_PLAN_ARITHMETIC(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
@@ -312,6 +313,19 @@ Return:
   BRINDLE_CALLED(PopGosub(in, general));
 For:
   BRINDLE_CALLED(For(in, *p, general));
+ForSingles :  // For() with operands that cannot fail
+{
+  Value& var = *p->var;
+  if (var.isArray || in.forDepth >= kMaxFor) goto Refused;
+  var.number = SingleValue(p->expr);
+  double limit = SingleValue(p->more[0]);
+  double step = p->more.size() > 1 ? SingleValue(p->more[1]) : 1.0;
+  ForFrame frame =
+      MakeForFrame(p->varKey, limit, step, static_cast<int32_t>(index + 1), p->var, in.variables.generation);
+  if (ForEnded(frame, var.number)) BRINDLE_DONE_AT(static_cast<uint32_t>(p->target));
+  in.forStack[in.forDepth++] = frame;
+  BRINDLE_DONE;
+}
 SetString:
   BRINDLE_CALLED(SetString(in, *p));
 SetElement:
@@ -434,6 +448,8 @@ KindSwitch:
       goto SetExpr;
     case kPlanNextNamed:
       goto NextNamed;
+    case kPlanForSingles:
+      goto ForSingles;
 #define BRINDLE_CASES(name) \
   case kPlanSet##name##V:   \
     goto Set##name##V;      \
