@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "dalib/da_array.h"
 #include "interp/accel.h"
@@ -55,11 +54,8 @@ struct Interpreter {
   // False: every expression is walked from its tokens (the tests compare the two ways).
   bool compileExpressions = true;
 
-  // The run loop's kind for each command (kCodeCompile: compile it first), dense so that the loop
-  // reads one byte per command; valid for the program and variables of codeEpoch (PlanEpoch).
-  std::vector<uint8_t> codeKinds;
+  // The epoch (PlanEpoch) of the run loop's kinds in the commands (Command::code).
   uint64_t codeEpoch = 0;
-  uint32_t codeCount = 0;  // codeKinds.size(), beside the epoch for the run loop's entry
 
   // Variables, and the compiled forms of the expressions that read them
   Variables variables;

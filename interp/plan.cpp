@@ -327,9 +327,8 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
   plan.epoch = PlanEpoch(interp);
 }
 
-uint8_t* ResetCodeKinds(Interpreter& in) {
-  in.codeKinds.assign(static_cast<size_t>(in.commands.Count()), kCodeCompile);
+void ResetCode(Interpreter& in) {
+  for (Command& command : in.commands)
+    command.code = kCodeCompile;
   in.codeEpoch = PlanEpoch(in);
-  in.codeCount = static_cast<uint32_t>(in.codeKinds.size());
-  return in.codeKinds.data();
 }

@@ -11,13 +11,12 @@ inline uint64_t PlanEpoch(const Interpreter& in) {
   return (static_cast<uint64_t>(in.programGeneration) << 32) | in.variables.generation;
 }
 
-// The run loop's kinds of the program's commands for the current epoch: all kCodeCompile when the
-// program or the variables changed since they were last handed out.
-uint8_t* ResetCodeKinds(Interpreter& in);
-inline uint8_t* CodeKinds(Interpreter& in, uint32_t count) {
-  if (in.codeEpoch == PlanEpoch(in) && in.codeCount == count) [[likely]]
-    return in.codeKinds.data();
-  return ResetCodeKinds(in);
+// Every command's kind in the run loop (Command::code) starts as kCodeCompile when the program or
+// the variables changed since the kinds were last set.
+void ResetCode(Interpreter& in);
+inline void ResetCodeIfStale(Interpreter& in) {
+  if (in.codeEpoch != PlanEpoch(in)) [[unlikely]]
+    ResetCode(in);
 }
 
 // Compiles command (at index in the program list) into command.plan.
