@@ -22,12 +22,13 @@
 
 struct ForFrame {
   uint32_t varKey = 0;  // the loop variable's hash key
-  double limit = 0;     // rounded to single precision, as the loop compares
-  double step = 1;      // rounded to single precision too
   int32_t returnIndex = 0;
+  double limit = 0;  // rounded to single precision, as the loop compares
+  double step = 1;   // rounded to single precision too
   // The loop variable as a plan found it (null from the executor), while the variables are of
   // that generation: NEXT need not look it up.
   Value* var = nullptr;
+  uint64_t returnOffset = 0;  // returnIndex as the run loop finds a command: its byte offset
   uint32_t generation = 0;
 };
 
@@ -150,7 +151,13 @@ inline double ForSingle(double value) {
 // The frame of a loop that starts: the limit and step rounded as above.
 inline ForFrame MakeForFrame(uint32_t varKey, double limit, double step, int32_t returnIndex,
                              Value* var = nullptr, uint32_t generation = 0) {
-  return ForFrame{varKey, ForSingle(limit), ForSingle(step), returnIndex, var, generation};
+  return ForFrame{.varKey = varKey,
+                  .returnIndex = returnIndex,
+                  .limit = ForSingle(limit),
+                  .step = ForSingle(step),
+                  .var = var,
+                  .returnOffset = static_cast<uint64_t>(static_cast<uint32_t>(returnIndex)) * sizeof(Command),
+                  .generation = generation};
 }
 
 // The variables start a new generation (a scalar became an array, or all were cleared): compiled

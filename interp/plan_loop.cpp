@@ -367,7 +367,7 @@ Next:
       --in.forDepth;
       BRINDLE_DONE;
     }
-    BRINDLE_DONE_AT(OffsetOf(frame.returnIndex));
+    BRINDLE_DONE_AT(frame.returnOffset);
   }
 NextNamed :  // the variable named, when it is the innermost loop's
 {
@@ -380,7 +380,7 @@ NextNamed :  // the variable named, when it is the innermost loop's
     --in.forDepth;
     BRINDLE_DONE;
   }
-  BRINDLE_DONE_AT(OffsetOf(frame.returnIndex));
+  BRINDLE_DONE_AT(frame.returnOffset);
 }
 NextCalled:
   BRINDLE_CALLED(Next(in, BRINDLE_PLAN_REF, general));
