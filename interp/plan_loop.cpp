@@ -331,7 +331,8 @@ Gosub:
   if (!PushGosub(in, BRINDLE_INDEX + 1)) goto Refused;
   BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->landing));
 Return:
-  BRINDLE_CALLED(PopGosub(in, general));
+  if (!PopGosub(in, general)) goto Refused;
+  BRINDLE_DONE_AT(OffsetOf(general));
 For:
   BRINDLE_CALLED(For(in, BRINDLE_PLAN_REF, general));
 ForSingles :  // For() with operands that cannot fail
