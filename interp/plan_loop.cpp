@@ -331,8 +331,7 @@ Gosub:
   if (!PushGosub(in, BRINDLE_INDEX + 1)) goto Refused;
   BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->landing));
 Return:
-  if (!PopGosub(in, general)) goto Refused;
-  BRINDLE_DONE_AT(OffsetOf(general));
+  BRINDLE_CALLED(PopGosub(in, general));
 For:
   BRINDLE_CALLED(For(in, BRINDLE_PLAN_REF, general));
 ForSingles :  // For() with operands that cannot fail
