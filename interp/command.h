@@ -15,6 +15,9 @@ struct alignas(256) Command {
   int32_t level = 0;      // block level: nesting of IF/FOR/WHILE
   DaArray<Token> tokens;  // exactly as many as the line holds: a program may have millions
   Plan plan;              // the decoded form the run loop may use instead of the executor
+  // The run loop's kind of this command: plan.kind once compiled in the current epoch
+  // (Interpreter::codeEpoch), else kCodeCompile.
+  uint8_t code = kCodeCompile;
 };
 static_assert(sizeof(Command) == 256, "a command outgrew its 256 bytes: raise the alignment");
 

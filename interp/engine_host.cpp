@@ -244,7 +244,7 @@ std::vector<std::string> KeywordNames() {
 
 std::vector<std::string> FunctionNames() {
   std::vector<std::string> names;
-  for (const NameRow* row = kFunctionTable; row->text; ++row)
+  for (const NameRow* row = kFunctionTable; row->text[0]; ++row)
     names.emplace_back(row->text);
   return names;
 }

@@ -5,7 +5,9 @@
 #include "interp/interpreter.h"
 
 namespace {
-const char* const kMessages[] = {
+// The texts held in the table, not pointed to: a table of pointers is relocated at every start.
+constexpr size_t kLongestMessage = 95;
+const char kMessages[][kLongestMessage + 1] = {
 #define BRINDLE_ERROR_TEXT(name, code, text) text,
     BRINDLE_ERROR_LIST(BRINDLE_ERROR_TEXT)
 #undef BRINDLE_ERROR_TEXT

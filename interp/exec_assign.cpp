@@ -67,7 +67,7 @@ bool Declare(Interpreter& in) {
   }
   // Plans and compiled expressions read scalars without asking whether they became arrays: a
   // scalar that does has them decoded again.
-  if (!var->isArray) ++in.variables.generation;
+  if (!var->isArray) StartVariableGeneration(in);
   var->isArray = true;
   try {
     BuildArray(*var, dims, rank);

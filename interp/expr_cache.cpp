@@ -302,7 +302,30 @@ void FoldLeftOperands(std::vector<ExprOp>& ops) {
   ops.resize(out);
 }
 
+// A variable pushed for an arithmetic operator on a number: one op, which reads the number from the
+// op after it (kept, so that the ops stay where they were).
+void FoldVariableNumberPairs(std::vector<ExprOp>& ops) {
+  for (size_t k = 0; k + 1 < ops.size(); ++k)
+    if (ops[k].code == kVar && ops[k + 1].code >= kAddNum && ops[k + 1].code <= kPowNum) {
+      ops[k].code = static_cast<uint8_t>(kAddVarNum + (ops[k + 1].code - kAddNum));
+      ++k;
+    }
+}
+
 }  // namespace
+
+void FoldStore(std::vector<ExprOp>& ops) {
+  size_t n = ops.size();
+  if (n < 2 || ops[n - 1].code != kEndSet) return;
+  if (n >= 3 && ops[n - 3].code >= kAddVarNum && ops[n - 3].code <= kPowVarNum) return;  // its number
+  uint8_t& code = ops[n - 2].code;
+  const uint8_t firsts[] = {kAdd, kAddNum, kAddVar, kAddLeftVar};
+  for (int form = 0; form < 4; ++form)
+    if (code >= firsts[form] && code <= firsts[form] + (kPow - kAdd)) {
+      code = static_cast<uint8_t>(kAddSet + 4 * (code - firsts[form]) + form);
+      return;
+    }
+}
 
 void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t start, CompiledExpr& e) {
   e.ops.clear();
@@ -320,6 +343,7 @@ void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t st
     e.shape = kPair;
     e.pairOp = static_cast<uint8_t>((e.ops[1].code - kAdd) % kBinaryOps);
   }
+  if (e.shape == kGeneral) FoldVariableNumberPairs(e.ops);
   e.ops.emplace_back();  // kEnd
 }
 

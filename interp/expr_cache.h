@@ -84,8 +84,19 @@ enum ExprCode : uint8_t {
   kGeLeftVar,
   // Ends the expression of a compiled NAME = expression in the run loop: the result goes to var.
   kEndSet,
-  kExprCodeCount
+// An arithmetic operator on a variable and the number of the op after it, which it passes over:
+// the push of the variable folded in.
+#define BRINDLE_VAR_NUM_CODES(name) k##name##VarNum,
+  BRINDLE_ARITHMETIC_OPERATORS(BRINDLE_VAR_NUM_CODES)
+#undef BRINDLE_VAR_NUM_CODES
+// The last arithmetic operator of a compiled NAME = expression (in its four forms) with the kEndSet
+// after it folded in.
+#define BRINDLE_SET_CODES(name) k##name##Set, k##name##NumSet, k##name##VarSet, k##name##LeftVarSet,
+      BRINDLE_ARITHMETIC_OPERATORS(BRINDLE_SET_CODES)
+#undef BRINDLE_SET_CODES
+          kExprCodeCount
 };
+static_assert(kPow - kAdd == 5 && kPowVarNum - kAddVarNum == 5, "the arithmetic operators come first");
 constexpr int kBinaryOps = kAddNum - kAdd;
 // The written operators come in the order of the codes, one per code.
 #define BRINDLE_CODE_ORDER(name, written) \
@@ -104,7 +115,12 @@ static_assert(sizeof(kWrittenOperators) == kBinaryOps + 1);
       &&ExprPowVar, &&ExprLtVar, &&ExprGtVar, &&ExprEqVar, &&ExprNeVar, &&ExprLeVar, &&ExprGeVar,            \
       &&ExprAddLeftVar, &&ExprSubLeftVar, &&ExprMulLeftVar, &&ExprDivLeftVar, &&ExprModLeftVar,              \
       &&ExprPowLeftVar, &&ExprLtLeftVar, &&ExprGtLeftVar, &&ExprEqLeftVar, &&ExprNeLeftVar, &&ExprLeLeftVar, \
-      &&ExprGeLeftVar, &&ExprEndSet
+      &&ExprGeLeftVar,                                                                                       \
+      &&ExprEndSet BRINDLE_ARITHMETIC_OPERATORS(BRINDLE_EXPR_VAR_NUM_LABEL)                                  \
+          BRINDLE_ARITHMETIC_OPERATORS(BRINDLE_EXPR_SET_LABELS)
+#define BRINDLE_EXPR_VAR_NUM_LABEL(name) , &&Expr##name##VarNum
+#define BRINDLE_EXPR_SET_LABELS(name) \
+  , &&Expr##name##Set, &&Expr##name##NumSet, &&Expr##name##VarSet, &&Expr##name##LeftVarSet
 // The jump to the code of op, the first of an expression (see expr_code.inc), and what an includer
 // declares for it.
 #ifdef __EMSCRIPTEN__
@@ -148,6 +164,8 @@ struct ExprCache {
 // Compiles the expression starting at tokens[start] into e (e.owner is left alone). e.usable is
 // false when the expression must be walked; e.endIndex is the token that ends it.
 void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t start, CompiledExpr& e);
+// Folds a compiled NAME = expression's closing kEndSet into the arithmetic operator before it.
+void FoldStore(std::vector<ExprOp>& ops);
 // Runs a usable compiled expression: false when something unusual (an array where a scalar stood,
 // a subscript out of range) needs the token walk.
 bool RunGeneral(const CompiledExpr& e, double& result);
@@ -198,6 +216,12 @@ inline bool Element(const Value& var, const double* subs, int n, double& out) {
 [[gnu::always_inline]] inline bool Plain(const ExprOp& op, bool isVar, double& out) {
   out = isVar ? op.var->number : op.number;
   return true;
+}
+
+// The value of an expression of the shape kSingle.
+[[gnu::always_inline]] inline double SingleValue(const CompiledExpr& e) {
+  const ExprOp& op = e.ops[0];
+  return op.code == kVar ? op.var->number : op.number;
 }
 
 // The small shapes inline, the rest through the general loop.

@@ -9,5 +9,5 @@ const NameRow kFunctionTable[kFunctionNameCount + 1] = {
 #define BRINDLE_FUNCTION_ALIAS_ROW(name, text) {kFn##name, text},
         BRINDLE_FUNCTION_ALIASES(BRINDLE_FUNCTION_ALIAS_ROW)
 #undef BRINDLE_FUNCTION_ALIAS_ROW
-            {0, nullptr},
+            {0, ""},
 };

@@ -22,12 +22,13 @@
 
 struct ForFrame {
   uint32_t varKey = 0;  // the loop variable's hash key
-  double limit = 0;     // rounded to single precision, as the loop compares
-  double step = 1;      // rounded to single precision too
   int32_t returnIndex = 0;
+  double limit = 0;  // rounded to single precision, as the loop compares
+  double step = 1;   // rounded to single precision too
   // The loop variable as a plan found it (null from the executor), while the variables are of
   // that generation: NEXT need not look it up.
   Value* var = nullptr;
+  uint64_t returnOffset = 0;  // returnIndex as the run loop finds a command: its byte offset
   uint32_t generation = 0;
 };
 
@@ -53,6 +54,9 @@ struct Interpreter {
   bool decodePlans = true;
   // False: every expression is walked from its tokens (the tests compare the two ways).
   bool compileExpressions = true;
+
+  // The epoch (PlanEpoch) of the run loop's kinds in the commands (Command::code).
+  uint64_t codeEpoch = 0;
 
   // Variables, and the compiled forms of the expressions that read them
   Variables variables;
@@ -149,7 +153,21 @@ inline double ForSingle(double value) {
 // The frame of a loop that starts: the limit and step rounded as above.
 inline ForFrame MakeForFrame(uint32_t varKey, double limit, double step, int32_t returnIndex,
                              Value* var = nullptr, uint32_t generation = 0) {
-  return ForFrame{varKey, ForSingle(limit), ForSingle(step), returnIndex, var, generation};
+  return ForFrame{.varKey = varKey,
+                  .returnIndex = returnIndex,
+                  .limit = ForSingle(limit),
+                  .step = ForSingle(step),
+                  .var = var,
+                  .returnOffset = static_cast<uint64_t>(static_cast<uint32_t>(returnIndex)) * sizeof(Command),
+                  .generation = generation};
+}
+
+// The variables start a new generation (a scalar became an array, or all were cleared): compiled
+// code compiles again, and no FOR frame keeps its loop variable's address.
+inline void StartVariableGeneration(Interpreter& in) {
+  ++in.variables.generation;
+  for (ForFrame& frame : in.forStack)
+    frame.var = nullptr;
 }
 
 // A loop is over when its variable stands past the limit in the step's direction (a step of 0

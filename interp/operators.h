@@ -38,6 +38,9 @@
   X(Le, 'L')                 \
   X(Ge, 'G')
 
+// The arithmetic ones, the first six of the list: X(Name).
+#define BRINDLE_ARITHMETIC_OPERATORS(X) X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(Pow)
+
 // NumberAdd(a, b) ... NumberGe(a, b): the operator's value.
 #define BRINDLE_NUMBER_OPERATOR(name, written)                            \
   [[gnu::always_inline]] inline double Number##name(double a, double b) { \

@@ -258,6 +258,9 @@ PlanKind Specialize(Plan& p, PlanKind kind) {
     p.constant = e.ops[0].number;
     return kPlanSetElementAtVarNum;
   }
+  if (kind == kPlanFor && e.shape == kSingle && p.more[0].shape == kSingle &&
+      (p.more.size() == 1 || p.more[1].shape == kSingle))
+    return kPlanForSingles;
   // An array target is an error the executor reports.
   bool scalar = kind == kPlanSetNumber && !p.var->isArray;
   bool test = kind == kPlanIf || kind == kPlanWhile;
@@ -318,7 +321,14 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
     // The expression ends by storing its value: no jump back to the assignment.
     plan.expr.ops.back().code = kEndSet;
     plan.expr.ops.back().var = plan.var;
+    FoldStore(plan.expr.ops);
   }
   plan.landing = PastPassedOver(interp, plan.target);
   plan.epoch = PlanEpoch(interp);
+}
+
+void ResetCode(Interpreter& in) {
+  for (Command& command : in.commands)
+    command.code = kCodeCompile;
+  in.codeEpoch = PlanEpoch(in);
 }

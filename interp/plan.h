@@ -41,6 +41,7 @@ enum PlanKind : uint8_t {
   kPlanSetPair,             // NAME = an operator on two single operands
   kPlanSetExpr,             // NAME = any other expression
   kPlanNextNamed,           // NEXT NAME
+  kPlanForSingles,          // FOR NAME = single TO single [STEP single]
 // NAME = NAME op NAME (...V) or NAME op number (...N): left, right, constant
 #define BRINDLE_PLAN_SET_KINDS(name) kPlanSet##name##V, kPlanSet##name##N,
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_PLAN_SET_KINDS)
@@ -56,6 +57,8 @@ enum PlanKind : uint8_t {
 #undef BRINDLE_PLAN_TEST_ELEMENT_KINDS
               kPlanKindCount
 };
+// In the run loop's dense kinds (Interpreter::codeKinds): the command must be compiled first.
+constexpr uint8_t kCodeCompile = kPlanKindCount;
 
 // One operand of a string sum: a variable, a literal, CHR$ of a number, or LEFT$/MID$/RIGHT$ of a
 // variable (its numbers are compiled expressions in Plan::more, from firstExpr on).

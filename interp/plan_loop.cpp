@@ -132,6 +132,12 @@ bool SetString(Interpreter& in, const Plan& p) {
   return true;
 }
 
+// The byte offset of command index in the program list; -1 (the end of a run) is past the end,
+// also where size_t has 32 bits.
+[[gnu::always_inline]] inline uint64_t OffsetOf(int32_t index) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(index)) * sizeof(Command);
+}
+
 // --trace: the line of a command about to run.
 [[gnu::noinline, gnu::cold]] void TraceCompiled(Interpreter& in, const Command& command, uint32_t index) {
   DaLog("Trace: %d: %s", index + 1, command.text.c_str());
@@ -153,7 +159,7 @@ bool SetString(Interpreter& in, const Plan& p) {
   if (exprTests) goto TestResult; \
   goto SetResult
 #else
-#define BRINDLE_GOTO_KIND goto* kCode[p->kind]
+#define BRINDLE_GOTO_KIND goto* kCode[BRINDLE_COMMAND.code]
 #define BRINDLE_EXPR_THEN(label) exprDone = &&label
 #define BRINDLE_EXPR_RETURN goto* exprDone
 #endif
@@ -182,17 +188,18 @@ int RunCode(Interpreter& in, int budget) {
                                 &&SetPair,
                                 &&SetExpr,
                                 &&NextNamed,
+                                &&ForSingles,
 #define BRINDLE_LABELS(name) &&Set##name##V, &&Set##name##N,
                                 BRINDLE_PLAN_ARITHMETIC(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
 #define BRINDLE_LABELS(name) &&Test##name##V, &&Test##name##N,
-                                    BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
-#undef BRINDLE_LABELS
-#define BRINDLE_LABELS(name) &&TestElement##name##V, &&TestElement##name##N,
                                         BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
-  };
-  static_assert(std::size(kCode) == kPlanKindCount);
+#define BRINDLE_LABELS(name) &&TestElement##name##V, &&TestElement##name##N,
+                                            BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
+#undef BRINDLE_LABELS
+                                    && Compile};  // kCodeCompile
+  static_assert(std::size(kCode) == kCodeCompile + 1);
 #endif
   // Expressions run inline, by the same code as RunGeneral's.
   BRINDLE_EXPR_TABLE;
@@ -205,36 +212,43 @@ int RunCode(Interpreter& in, int budget) {
 #else
   void* exprDone = nullptr;  // where an expression's result goes
 #endif
-  Command* commands = in.commands.At(0);
-  const uint32_t count = static_cast<uint32_t>(in.commands.Count());
-  const uint64_t epoch = PlanEpoch(in);
-  // index: the command whose code runs, then the one after it. Unsigned, so that it needs no
-  // widening (-1, the end of the run, is past count). last: the command that ran before it.
-  // There is no third index for "next": one register fewer keeps the budget out of memory.
-  uint32_t index = static_cast<uint32_t>(in.nextIndex);
-  int32_t last = -1, general = 0;  // general: the next index for the statements called out
+  Command* const commands = in.commands.At(0);
+  ResetCodeIfStale(in);
+  // at: the byte offset of the command whose code runs, then of the one after it, so that its
+  // code and plan are found without a multiplication. Unsigned (-1, the end of the run, is past
+  // end). last: the command that ran before it. There is no third offset for "next": one
+  // register fewer keeps the budget out of memory.
+  char* const base = reinterpret_cast<char*>(commands);
+  const uint64_t end = static_cast<uint64_t>(static_cast<uint32_t>(in.commands.Count())) * sizeof(Command);
+  uint64_t at = OffsetOf(in.nextIndex);
+  uint64_t last = UINT64_MAX;  // none yet
+  int32_t general = 0;         // the next index for the statements called out
   int left = budget;
-  const Plan* p = nullptr;
   double* element = nullptr;
 
-// To the code of command index, compiling it first when it is of an older epoch; out when there
-// is no such command.
-#define BRINDLE_DISPATCH                                                                               \
-  do {                                                                                                 \
-    if (index >= count) goto Stop;                                                                     \
-    p = &commands[index].plan;                                                                         \
-    if (p->epoch != epoch) [[unlikely]]                                                                \
-      goto Compile;                                                                                    \
-    if constexpr (kTrace)                                                                              \
-      if (p->kind != kPlanNone && p->kind != kPlanPassOver) TraceCompiled(in, commands[index], index); \
-    BRINDLE_GOTO_KIND;                                                                                 \
+// The command at offset at, and its index.
+#define BRINDLE_COMMAND (*reinterpret_cast<Command*>(base + at))
+#define BRINDLE_INDEX static_cast<int32_t>(at / sizeof(Command))
+// Its plan, found from at in each kind's code (a pointer kept across the jumps would be spilled).
+#define BRINDLE_PLAN_REF (BRINDLE_COMMAND.plan)
+#define BRINDLE_PLAN (&BRINDLE_PLAN_REF)
+// To the code of the command at offset at (compiling it first when it has none of this epoch);
+// out when there is no such command.
+#define BRINDLE_DISPATCH                                                                \
+  do {                                                                                  \
+    if (at >= end) goto Stop;                                                           \
+    if constexpr (kTrace)                                                               \
+      if (BRINDLE_COMMAND.code != kPlanNone && BRINDLE_COMMAND.code != kPlanPassOver && \
+          BRINDLE_COMMAND.code != kCodeCompile)                                         \
+        TraceCompiled(in, BRINDLE_COMMAND, static_cast<uint32_t>(BRINDLE_INDEX));       \
+    BRINDLE_GOTO_KIND;                                                                  \
   } while (0)
-// The command ran and the run goes on at command to: count it, tick for the next one, and on.
+// The command ran and the run goes on at offset to: count it, tick for the next one, and on.
 #define BRINDLE_DONE_AT(to)                                            \
   do {                                                                 \
-    uint32_t to_ = (to);                                               \
-    last = static_cast<int32_t>(index);                                \
-    index = to_;                                                       \
+    uint64_t to_ = (to);                                               \
+    last = at;                                                         \
+    at = to_;                                                          \
     if (--left == 0) goto Stop;                                        \
     if constexpr (kTick) {                                             \
       TickAccel(in.accelFilter, in.accel);                             \
@@ -242,139 +256,163 @@ int RunCode(Interpreter& in, int budget) {
     }                                                                  \
     BRINDLE_DISPATCH;                                                  \
   } while (0)
-#define BRINDLE_DONE BRINDLE_DONE_AT(index + 1)
-// The same, going to target (a plan's landing) when jump holds.
-#define BRINDLE_DONE_JUMP(jump, target) BRINDLE_DONE_AT((jump) ? static_cast<uint32_t>(target) : index + 1)
+#define BRINDLE_DONE BRINDLE_DONE_AT(at + sizeof(Command))
+// The same, going to command target (a plan's landing) when jump holds.
+#define BRINDLE_DONE_JUMP(jump, target) BRINDLE_DONE_AT((jump) ? OffsetOf(target) : at + sizeof(Command))
 // A statement called out: general starts as the index after it.
-#define BRINDLE_CALLED(call)                         \
-  do {                                               \
-    general = static_cast<int32_t>(index + 1);       \
-    if (!(call)) goto Refused;                       \
-    BRINDLE_DONE_AT(static_cast<uint32_t>(general)); \
+#define BRINDLE_CALLED(call)            \
+  do {                                  \
+    general = BRINDLE_INDEX + 1;        \
+    if (!(call)) goto Refused;          \
+    BRINDLE_DONE_AT(OffsetOf(general)); \
   } while (0)
 
   BRINDLE_DISPATCH;
 SetVar:
-  p->var->number = p->right->number;
+  BRINDLE_PLAN->var->number = BRINDLE_PLAN->right->number;
   BRINDLE_DONE;
 SetNum:
-  p->var->number = p->constant;
+  BRINDLE_PLAN->var->number = BRINDLE_PLAN->constant;
   BRINDLE_DONE;
-#define BRINDLE_SET(name)                                                                     \
-  Set##name##V : p->var->number = BRINDLE_OPERATOR_##name(p->left->number, p->right->number); \
-  BRINDLE_DONE;                                                                               \
-  Set##name##N : p->var->number = BRINDLE_OPERATOR_##name(p->left->number, p->constant);      \
+#define BRINDLE_SET(name)                                                               \
+  Set##name##V : BRINDLE_PLAN->var->number =                                            \
+      BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->right->number); \
+  BRINDLE_DONE;                                                                         \
+  Set##name##N : BRINDLE_PLAN->var->number =                                            \
+      BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->constant);      \
   BRINDLE_DONE;
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_SET)
 #undef BRINDLE_SET
-#define BRINDLE_TEST(name)                                                                          \
-  Test##name##V                                                                                     \
-      : BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(p->left->number, p->right->number), p->landing); \
-  Test##name##N : BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(p->left->number, p->constant), p->landing);
+#define BRINDLE_TEST(name)                                                                                   \
+  Test##name##V                                                                                              \
+      : BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->right->number), \
+                          BRINDLE_PLAN->landing);                                                            \
+  Test##name##N                                                                                              \
+      : BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->constant),      \
+                          BRINDLE_PLAN->landing);
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
-#define BRINDLE_TEST(name)                                                             \
-  TestElement##name##V : element = ElementAt1(*p->var, p->left->number);               \
-  if (!element) goto Refused;                                                          \
-  BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, p->right->number), p->landing); \
-  TestElement##name##N : element = ElementAt1(*p->var, p->left->number);               \
-  if (!element) goto Refused;                                                          \
-  BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, p->constant), p->landing);
+#define BRINDLE_TEST(name)                                                                                   \
+  TestElement##name##V : element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);               \
+  if (!element) goto Refused;                                                                                \
+  BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_PLAN->right->number), BRINDLE_PLAN->landing); \
+  TestElement##name##N : element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);               \
+  if (!element) goto Refused;                                                                                \
+  BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_PLAN->constant), BRINDLE_PLAN->landing);
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 Test:
   BRINDLE_EXPR_THEN(TestResult);
   goto RunExpression;
 TestResult:
-  BRINDLE_DONE_JUMP(acc == 0.0, p->landing);
+  BRINDLE_DONE_JUMP(acc == 0.0, BRINDLE_PLAN->landing);
 SetNumber:  // the target was an array when compiled: the executor reports it
-  if (p->var->isArray) goto Refused;
+  if (BRINDLE_PLAN->var->isArray) goto Refused;
   BRINDLE_EXPR_THEN(SetResult);
   goto RunExpression;
 SetExpr:  // its expression ends with the store (kEndSet)
-  op = p->expr.ops.data();
+  op = BRINDLE_PLAN->expr.ops.data();
   sp = 0;
   BRINDLE_EXPR_FIRST;
 SetResult:
-  p->var->number = acc;
+  BRINDLE_PLAN->var->number = acc;
   BRINDLE_DONE;
 SetPair:
-  p->var->number =
-      Binary(p->expr.pairOp, p->expr.ops[0].code == kVar ? p->expr.ops[0].var->number : p->expr.ops[0].number,
-             p->expr.ops[1].code >= kAddVar ? p->expr.ops[1].var->number : p->expr.ops[1].number);
+  BRINDLE_PLAN->var->number =
+      Binary(BRINDLE_PLAN->expr.pairOp,
+             BRINDLE_PLAN->expr.ops[0].code == kVar ? BRINDLE_PLAN->expr.ops[0].var->number
+                                                    : BRINDLE_PLAN->expr.ops[0].number,
+             BRINDLE_PLAN->expr.ops[1].code >= kAddVar ? BRINDLE_PLAN->expr.ops[1].var->number
+                                                       : BRINDLE_PLAN->expr.ops[1].number);
   BRINDLE_DONE;
 Jump:
-  BRINDLE_DONE_AT(static_cast<uint32_t>(p->landing));
+  BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->landing));
 Gosub:
-  if (!PushGosub(in, static_cast<int32_t>(index + 1))) goto Refused;
-  BRINDLE_DONE_AT(static_cast<uint32_t>(p->landing));
+  if (!PushGosub(in, BRINDLE_INDEX + 1)) goto Refused;
+  BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->landing));
 Return:
   BRINDLE_CALLED(PopGosub(in, general));
 For:
-  BRINDLE_CALLED(For(in, *p, general));
+  BRINDLE_CALLED(For(in, BRINDLE_PLAN_REF, general));
+ForSingles :  // For() with operands that cannot fail
+{
+  Value& var = *BRINDLE_PLAN->var;
+  if (var.isArray || in.forDepth >= kMaxFor) goto Refused;
+  var.number = SingleValue(BRINDLE_PLAN->expr);
+  double limit = SingleValue(BRINDLE_PLAN->more[0]);
+  double step = BRINDLE_PLAN->more.size() > 1 ? SingleValue(BRINDLE_PLAN->more[1]) : 1.0;
+  ForFrame frame = MakeForFrame(BRINDLE_PLAN->varKey, limit, step, BRINDLE_INDEX + 1, BRINDLE_PLAN->var,
+                                in.variables.generation);
+  if (ForEnded(frame, var.number)) BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->target));
+  in.forStack[in.forDepth++] = frame;
+  BRINDLE_DONE;
+}
 SetString:
-  BRINDLE_CALLED(SetString(in, *p));
+  BRINDLE_CALLED(SetString(in, BRINDLE_PLAN_REF));
 SetElement:
-  BRINDLE_CALLED(SetElement(*p));
+  BRINDLE_CALLED(SetElement(BRINDLE_PLAN_REF));
 SetElement1:
-  BRINDLE_CALLED(SetElement1(*p));
+  BRINDLE_CALLED(SetElement1(BRINDLE_PLAN_REF));
 Next:
-  // The loop variable straight from the frame a FOR pushed in these variables' generation (the
-  // epoch's low half); any other case is called out.
+  // The loop variable straight from the frame a FOR pushed in these variables' generation (a new
+  // one takes it from the frames); any other case is called out.
   {
     if (in.forDepth == 0) goto Refused;
     ForFrame& frame = in.forStack[in.forDepth - 1];
-    if (frame.generation != static_cast<uint32_t>(epoch) || !frame.var) goto NextCalled;
     Value* var = frame.var;
+    if (!var) goto NextCalled;
     double value = var->number + frame.step;
     var->number = value;
     if (ForEnded(frame, value)) {
       --in.forDepth;
       BRINDLE_DONE;
     }
-    BRINDLE_DONE_AT(static_cast<uint32_t>(frame.returnIndex));
+    BRINDLE_DONE_AT(frame.returnOffset);
   }
 NextNamed :  // the variable named, when it is the innermost loop's
 {
   if (in.forDepth == 0) goto Refused;
   ForFrame& frame = in.forStack[in.forDepth - 1];
-  if (p->varKey != frame.varKey) goto NextCalled;
-  double value = p->var->number + frame.step;
-  p->var->number = value;
+  if (BRINDLE_PLAN->varKey != frame.varKey) goto NextCalled;
+  double value = BRINDLE_PLAN->var->number + frame.step;
+  BRINDLE_PLAN->var->number = value;
   if (ForEnded(frame, value)) {
     --in.forDepth;
     BRINDLE_DONE;
   }
-  BRINDLE_DONE_AT(static_cast<uint32_t>(frame.returnIndex));
+  BRINDLE_DONE_AT(frame.returnOffset);
 }
 NextCalled:
-  BRINDLE_CALLED(Next(in, *p, general));
+  BRINDLE_CALLED(Next(in, BRINDLE_PLAN_REF, general));
 SetElementSingles:
-  element = ElementAt1(
-      *p->var, p->more[0].ops[0].code == kVar ? p->more[0].ops[0].var->number : p->more[0].ops[0].number);
+  element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->more[0].ops[0].code == kVar
+                                               ? BRINDLE_PLAN->more[0].ops[0].var->number
+                                               : BRINDLE_PLAN->more[0].ops[0].number);
   if (!element) goto Refused;
-  *element = p->expr.ops[0].code == kVar ? p->expr.ops[0].var->number : p->expr.ops[0].number;
+  *element = BRINDLE_PLAN->expr.ops[0].code == kVar ? BRINDLE_PLAN->expr.ops[0].var->number
+                                                    : BRINDLE_PLAN->expr.ops[0].number;
   BRINDLE_DONE;
 SetElementAtVar:
-  element = ElementAt1(*p->var, p->left->number);
+  element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);
   if (!element) goto Refused;
-  *element = p->right->number;
+  *element = BRINDLE_PLAN->right->number;
   BRINDLE_DONE;
 SetElementAtVarNum:
-  element = ElementAt1(*p->var, p->left->number);
+  element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);
   if (!element) goto Refused;
-  *element = p->constant;
+  *element = BRINDLE_PLAN->constant;
   BRINDLE_DONE;
 PassOver:
-  ++index;
+  at += sizeof(Command);
   BRINDLE_DISPATCH;  // not counted, as the executors' path passes these over
 Compile:
   // Compiling may create variables but starts no new generation, so the epoch holds.
-  DecodePlan(in, commands[index], static_cast<int32_t>(index));
+  DecodePlan(in, BRINDLE_COMMAND, BRINDLE_INDEX);
+  BRINDLE_COMMAND.code = BRINDLE_COMMAND.plan.kind;
   BRINDLE_DISPATCH;
 
 RunExpression:
-  op = p->expr.ops.data();
+  op = BRINDLE_PLAN->expr.ops.data();
   sp = 0;
   BRINDLE_EXPR_FIRST;
 #define BRINDLE_EXPR_REFUSED goto Refused
@@ -393,7 +431,7 @@ RunExpression:
 #undef BRINDLE_DISPATCH
 #ifdef __EMSCRIPTEN__
 KindSwitch:
-  switch (p->kind) {
+  switch (BRINDLE_COMMAND.code) {
     case kPlanSetNumber:
       goto SetNumber;
     case kPlanSetElement:
@@ -433,6 +471,8 @@ KindSwitch:
       goto SetExpr;
     case kPlanNextNamed:
       goto NextNamed;
+    case kPlanForSingles:
+      goto ForSingles;
 #define BRINDLE_CASES(name) \
   case kPlanSet##name##V:   \
     goto Set##name##V;      \
@@ -451,11 +491,17 @@ KindSwitch:
     goto TestElement##name##N;
       BRINDLE_PLAN_COMPARISONS(BRINDLE_CASES)
 #undef BRINDLE_CASES
+    case kCodeCompile:
+      goto Compile;
     default:  // kPlanNone: its executor runs it
       goto Declined;
   }
 #endif
 #undef BRINDLE_GOTO_KIND
+#undef BRINDLE_INDEX
+#undef BRINDLE_COMMAND
+#undef BRINDLE_PLAN
+#undef BRINDLE_PLAN_REF
 #undef BRINDLE_EXPR_THEN
 #undef BRINDLE_TESTS_TestResult
 #undef BRINDLE_TESTS_SetResult
@@ -464,18 +510,18 @@ KindSwitch:
 Declined:
 Refused:  // the executor runs this one
 Stop:
-  in.nextIndex = static_cast<int32_t>(index);
-  if (last >= 0) {
-    in.lastIndex = last;
-    in.current = &commands[last];
+  in.nextIndex = static_cast<int32_t>(at / sizeof(Command));
+  if (last != UINT64_MAX) {
+    in.lastIndex = static_cast<int32_t>(last / sizeof(Command));
+    in.current = reinterpret_cast<Command*>(base + last);
     in.errorCode = 0;
   }
   return budget - left;
 TickingEnded:  // the calibration is over and there is no sensor: no more ticks
   __attribute__((unused));
-  in.nextIndex = static_cast<int32_t>(index);
-  in.lastIndex = last;
-  in.current = &commands[last];
+  in.nextIndex = static_cast<int32_t>(at / sizeof(Command));
+  in.lastIndex = static_cast<int32_t>(last / sizeof(Command));
+  in.current = reinterpret_cast<Command*>(base + last);
   in.errorCode = 0;
   return budget - left + RunCode<false, kTrace>(in, left);
 }

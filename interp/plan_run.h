@@ -11,6 +11,14 @@ inline uint64_t PlanEpoch(const Interpreter& in) {
   return (static_cast<uint64_t>(in.programGeneration) << 32) | in.variables.generation;
 }
 
+// Every command's kind in the run loop (Command::code) starts as kCodeCompile when the program or
+// the variables changed since the kinds were last set.
+void ResetCode(Interpreter& in);
+inline void ResetCodeIfStale(Interpreter& in) {
+  if (in.codeEpoch != PlanEpoch(in)) [[unlikely]]
+    ResetCode(in);
+}
+
 // Compiles command (at index in the program list) into command.plan.
 void DecodePlan(Interpreter& interp, Command& command, int32_t index);
 

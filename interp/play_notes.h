@@ -8,7 +8,7 @@
 #include "interp/sound_engine.h"
 
 struct NoteRow {
-  const char* name;
+  char name[4];  // held in the row: a table of pointers is relocated at every start
   float pitch;   // playback rate of the tone's sample
   int32_t tone;  // -1: the rest row " "
 };

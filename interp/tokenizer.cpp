@@ -15,7 +15,11 @@ namespace {
 // The statement list's words, then their aliases; rows without a word (assignment, label) are
 // left out. A word is matched by its hash, so the order only decides between words that hash
 // alike, and no two of these do.
-constexpr NameRow kStatementRows[] = {
+struct WordRow {
+  int32_t id;
+  const char* text;
+};
+constexpr WordRow kStatementRows[] = {
 #define BRINDLE_KEYWORD_ROW(name, id, word, executor, pipelined) {kId##name, word},
     BRINDLE_STATEMENTS(BRINDLE_KEYWORD_ROW)
 #undef BRINDLE_KEYWORD_ROW
@@ -26,7 +30,7 @@ constexpr NameRow kStatementRows[] = {
 
 constexpr size_t CountWords() {
   size_t n = 0;
-  for (const NameRow& row : kStatementRows)
+  for (const WordRow& row : kStatementRows)
     n += row.text != nullptr;
   return n;
 }
@@ -34,8 +38,13 @@ constexpr size_t CountWords() {
 constexpr std::array<NameRow, CountWords()> MakeKeywordTable() {
   std::array<NameRow, CountWords()> table{};
   size_t n = 0;
-  for (const NameRow& row : kStatementRows)
-    if (row.text) table[n++] = row;
+  for (const WordRow& row : kStatementRows) {
+    if (!row.text) continue;
+    table[n].id = row.id;
+    for (size_t k = 0; row.text[k]; ++k)
+      table[n].text[k] = row.text[k];
+    ++n;
+  }
   return table;
 }
 
@@ -58,7 +67,7 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
 template <bool kUpper>
-uint32_t Crc32(std::string_view text) {
+constexpr uint32_t Crc32(std::string_view text) {
   uint32_t crc = 0xFFFFFFFFu;
   for (unsigned char c : text) {
     if (kUpper && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
@@ -67,20 +76,33 @@ uint32_t Crc32(std::string_view text) {
   return ~crc;
 }
 
-// The tables' hashes, computed once on first use.
+// The tables' hashes, computed as the program is compiled (in the order of kKeywordTable and
+// kFunctionTable).
 struct TableHashes {
   uint32_t keywords[kKeywordTable.size()];
   uint32_t functions[kFunctionNameCount];
-  TableHashes() {
-    for (size_t i = 0; i < kKeywordTable.size(); ++i)
-      keywords[i] = HashExact(kKeywordTable[i].text);
-    for (int i = 0; kFunctionTable[i].text; ++i)
-      functions[i] = HashName(kFunctionTable[i].text);
-  }
 };
-const TableHashes& Hashes() {
-  static const TableHashes hashes;
+constexpr TableHashes MakeTableHashes() {
+  TableHashes hashes{};
+  size_t n = 0;
+  for (const WordRow& row : kStatementRows)
+    if (row.text) hashes.keywords[n++] = Crc32<false>(row.text);
+  const char* const functions[] = {
+#define BRINDLE_FUNCTION_WORD(name, id, text, kind, arguments) text,
+      BRINDLE_FUNCTIONS(BRINDLE_FUNCTION_WORD)
+#undef BRINDLE_FUNCTION_WORD
+#define BRINDLE_FUNCTION_ALIAS_WORD(name, text) text,
+          BRINDLE_FUNCTION_ALIASES(BRINDLE_FUNCTION_ALIAS_WORD)
+#undef BRINDLE_FUNCTION_ALIAS_WORD
+  };
+  static_assert(std::size(functions) == kFunctionNameCount);
+  for (size_t i = 0; i < kFunctionNameCount; ++i)
+    hashes.functions[i] = Crc32<true>(functions[i]);
   return hashes;
+}
+constexpr TableHashes kTableHashes = MakeTableHashes();
+const TableHashes& Hashes() {
+  return kTableHashes;
 }
 
 // The length of the blank at text (0 when none): tab, line feed, carriage return, space, or a
@@ -133,7 +155,7 @@ void LookUpName(Scanner& s) {
       return;
     }
   }
-  for (int i = 0; kFunctionTable[i].text; ++i) {
+  for (int i = 0; kFunctionTable[i].text[0]; ++i) {
     if (hashes.functions[i] != h) continue;
     s.type = kFunction;
     s.functionId = kFunctionTable[i].id;
@@ -221,6 +243,7 @@ bool ScanToken(Scanner& s) {
 void Tokenize(Interpreter& interp, Command& command) {
   command.tokens.Clear();
   command.plan.epoch = 0;  // new tokens: decode again
+  command.code = kCodeCompile;
   char scratch[256];
   size_t n = std::min<size_t>(command.text.size(), 255);
   memcpy(scratch, command.text.data(), n);

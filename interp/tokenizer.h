@@ -9,9 +9,11 @@
 
 struct Interpreter;
 
+// A word held in the row itself: a table of pointers would be relocated at every start.
+constexpr size_t kLongestWord = 23;
 struct NameRow {
   int32_t id;
-  const char* text;
+  char text[kLongestWord + 1];  // "" ends a table
 };
 
 // CRC-32 (IEEE 802.3) of the text with every byte ASCII upper-cased.

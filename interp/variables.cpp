@@ -66,7 +66,7 @@ Value* AddVariable(Interpreter& interp, const char* name, uint32_t hash, bool cr
 void ClearVariables(Interpreter& interp) {
   Variables& vars = interp.variables;
   vars.records.clear();
-  ++vars.generation;
+  StartVariableGeneration(interp);
   vars.table.assign(64, VariableSlot{});
 }
 
