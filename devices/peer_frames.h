@@ -17,6 +17,16 @@ constexpr int32_t kPeerMessageMax = 64 * 1024 * 1024;
 
 std::string EncodePeerFrame(std::string_view text);
 
+// What of a message is sent: the far end keeps no more than kPeerMessageKeep bytes of it.
+inline std::string_view SentPart(std::string_view text) {
+  return text.substr(0, kPeerMessageKeep);
+}
+// What of a message INPUT # reads: its field holds kPeerMessageKeep bytes, the last of them the
+// terminator.
+inline void CutForReader(std::string& text) {
+  if (text.size() >= kPeerMessageKeep) text.resize(kPeerMessageKeep - 1);
+}
+
 class PeerFrameDecoder {
  public:
   enum class Status { kOk, kBadLength };

@@ -137,8 +137,7 @@ void TcpPeerLink::Close() {
 
 void TcpPeerLink::Send(std::string_view text) {
   if (!connected_) return;
-  // The far end keeps no more than this of a message.
-  if (text.size() > kPeerMessageKeep) text = text.substr(0, kPeerMessageKeep);
+  text = SentPart(text);
   bool full;
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -162,8 +161,7 @@ bool TcpPeerLink::TakeMessage(std::string& text) {
   readerWaiting_ = false;
   text = std::move(inbound_.front());
   inbound_.pop_front();
-  // The reader's field holds kPeerMessageKeep bytes, the last of them its terminator.
-  if (text.size() >= kPeerMessageKeep) text.resize(kPeerMessageKeep - 1);
+  CutForReader(text);
   return true;
 }
 

@@ -24,8 +24,7 @@ void WebPeerLink::Close() {
 
 void WebPeerLink::Send(std::string_view text) {
   if (!IsConnected()) return;
-  // The far end keeps no more than this of a message.
-  if (text.size() > kPeerMessageKeep) text = text.substr(0, kPeerMessageKeep);
+  text = SentPart(text);
   PageSend sent = PagePeerSend(EncodePeerFrame(text));
   if (sent == PageSend::kFailed) {
     DaLog("DaPeerToPeer: sending failed; closing the link.");
@@ -44,8 +43,7 @@ bool WebPeerLink::TakeMessage(std::string& text) {
   text = std::move(inbound_.front());
   inbound_.pop_front();
   inboundBytes_ -= text.size();
-  // The reader's field holds kPeerMessageKeep bytes, the last of them its terminator.
-  if (text.size() >= kPeerMessageKeep) text.resize(kPeerMessageKeep - 1);
+  CutForReader(text);
   return true;
 }
 
