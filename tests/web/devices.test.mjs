@@ -12,6 +12,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { kPhone, openPage, runProgram, waitForText } from './page_helpers.mjs';
 import { serveSite } from './static_server.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
@@ -38,39 +39,6 @@ after(async () => {
   rmSync(scratch, { recursive: true, force: true });
 });
 
-const kPhone = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-
-async function open(context) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(origin);
-  await page.waitForSelector('body[data-ready="1"]', { timeout: 15000 });
-  return { page, errors };
-}
-
-const terminal = (page) => page.evaluate(() => window.brindleTerminalText());
-
-async function waitForText(page, pattern, timeout = 10000) {
-  try {
-    await page.waitForFunction((p) => new RegExp(p, 'm').test(window.brindleTerminalText()), pattern.source, { timeout });
-  } catch {
-    assert.fail(`no ${pattern} on the terminal: ${JSON.stringify(await terminal(page))}`);
-  }
-  return (await terminal(page)).match(new RegExp(pattern.source, 'm'));
-}
-
-// Replaces the editor's program (the first line typed as a person types it) and runs it.
-async function run(page, lines) {
-  await page.tap('#tabs [data-tab="code"]');
-  await page.click('#editor .cm-content');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Delete');
-  await page.keyboard.type(lines[0] + '\n', { delay: 150 });
-  await page.keyboard.insertText(lines.slice(1).join('\n'));
-  await page.tap('#run');
-}
-
 // The phone turned: the screen's size and its orientation as the browser reports them.
 async function turn(cdp, landscape) {
   await cdp.send('Emulation.setDeviceMetricsOverride', {
@@ -89,7 +57,7 @@ const kMarble = ['W = ScreenWidth', 'H = ScreenHeight', 'COLOR 255, 200, 0',
 test('the accelerometer reaches AccelX/AccelY turned with the screen; the lock and Recalibrate hold', async () => {
   const context = await browser.newContext(kPhone);
   await context.grantPermissions(['accelerometer', 'gyroscope']);
-  const { page, errors } = await open(context);
+  const { page, errors } = await openPage(context, origin);
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setSensorOverrideEnabled', { enabled: true, type: 'accelerometer', metadata: { available: true } });
   // Leaning right and towards the person, face up: the sensor's push is -x, +y, +z in m/s².
@@ -97,7 +65,7 @@ test('the accelerometer reaches AccelX/AccelY turned with the screen; the lock a
   await cdp.send('Emulation.setSensorOverrideReadings', { type: 'accelerometer',
     reading: { xyz: { x: -4.9, y: 2.5, z: 8 } } });
   const [gx, gy, gz] = [4.9 / 9.80665, -2.5 / 9.80665, -8 / 9.80665];
-  await run(page, [
+  await runProgram(page, [
     'WHILE AccelX = 0', 'SLEEP 0.05', 'WEND',
     ...kMarble,
     'PRINT "portrait "; AccelX; " "; AccelY; " "; AccelZ; " "; IsLandscape',
@@ -144,9 +112,9 @@ test('without a sensor the tilt pad leans the screen', async () => {
   // OpenCV is for the first FACERECOGNIZER ON, not for every start of the page.
   const fetched = [];
   context.on('request', (r) => fetched.push(r.url()));
-  const { page, errors } = await open(context);
+  const { page, errors } = await openPage(context, origin);
   await page.waitForSelector('#tilt-pad', { timeout: 3000 });
-  await run(page, ['PRINT "flat "; AccelX; " "; AccelY; " "; AccelZ',
+  await runProgram(page, ['PRINT "flat "; AccelX; " "; AccelY; " "; AccelZ',
     'WHILE AccelX < 0.5', 'SLEEP 0.05', 'WEND', 'PRINT "leant "; AccelX; " "; AccelY; " "; AccelZ',
     'WHILE AccelX <> 0', 'SLEEP 0.05', 'WEND', 'PRINT "let go"']);
   let m = await waitForText(page, /^flat (\S+) (\S+) (\S+)$/);
@@ -226,9 +194,9 @@ test('the front camera finds the face where the native build does; turning away 
     '--use-fake-ui-for-media-stream', `--use-file-for-fake-video-capture=${join(scratch, 'face.y4m')}`] });
   try {
     const context = await camera.newContext({ ...kPhone, permissions: ['camera'] });
-    const { page, errors } = await open(context);
+    const { page, errors } = await openPage(context, origin);
     const cdp = await context.newCDPSession(page);
-    await run(page, ['PRINT "camera "; CanRecognizeFace; " "; IsFaceOnScreen', 'FACERECOGNIZER ON', 'I = 0',
+    await runProgram(page, ['PRINT "camera "; CanRecognizeFace; " "; IsFaceOnScreen', 'FACERECOGNIZER ON', 'I = 0',
       'WHILE IsFaceOnScreen = 0 AND I < 600', 'SLEEP 0.05', 'I = I + 1', 'WEND',
       'W = ScreenWidth', 'H = ScreenHeight', 'COLOR 0, 255, 120',
       'CIRCLE FaceX * W, FaceY * H, W / 8', 'COLOR 0, 0, 0', 'CIRCLE FaceX * W, FaceY * H, W / 8 - 6',

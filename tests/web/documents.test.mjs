@@ -11,6 +11,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { kPhone, openPage, pasteProgram, terminal, typeAtPrompt, waitForText } from './page_helpers.mjs';
 import { serveSite } from './static_server.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
@@ -36,41 +37,19 @@ after(async () => {
 });
 
 async function phone() {
-  const context = await browser.newContext({ viewport: { width: 360, height: 740 }, deviceScaleFactor: 3,
-    hasTouch: true, isMobile: true, acceptDownloads: true });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(origin);
-  await page.waitForSelector('body[data-ready="1"]', { timeout: 15000 });
-  return { context, page, errors };
+  const context = await browser.newContext({ ...kPhone, acceptDownloads: true });
+  return { context, ...(await openPage(context, origin)) };
 }
 
-const terminal = (page) => page.evaluate(() => window.brindleTerminalText());
-
-async function waitForText(page, text, timeout = 5000) {
-  try {
-    await page.waitForFunction((t) => window.brindleTerminalText().includes(t), text, { timeout });
-  } catch {
-    assert.fail(`no ${JSON.stringify(text)} on the terminal: ${JSON.stringify(await terminal(page))}`);
-  }
-}
-
-// A line at the immediate prompt, typed as a person types.
+// A line at the immediate prompt of the Output tab.
 async function typeLine(page, line) {
   await page.tap('#tabs [data-tab="output"]');
-  await page.waitForSelector('#field:not([hidden])');
-  await page.keyboard.type(line, { delay: 150 });
-  await page.keyboard.press('Enter');
+  await typeAtPrompt(page, line);
 }
 
 // The whole program pasted into the editor, then Run.
 async function runProgram(page, text) {
-  await page.tap('#tabs [data-tab="code"]');
-  await page.click('#editor .cm-content');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Delete');
-  await page.keyboard.insertText(text);
+  await pasteProgram(page, text);
   await page.tap('#run');
 }
 

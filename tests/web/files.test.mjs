@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
+import { kPhone, openPage, pasteProgram, typeAtPrompt, waitForText } from './page_helpers.mjs';
 import { startSite } from './site_server.mjs';
 
 let site, origin, browser;
@@ -20,40 +21,15 @@ after(async () => {
 
 // A phone whose page may read and write the clipboard, as a person allows it.
 async function phone() {
-  const context = await browser.newContext({ viewport: { width: 360, height: 740 }, deviceScaleFactor: 3,
-    hasTouch: true, isMobile: true });
+  const context = await browser.newContext(kPhone);
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(origin);
-  await page.waitForSelector('body[data-ready="1"]', { timeout: 15000 });
-  return { context, page, errors };
+  return { context, ...(await openPage(context, origin)) };
 }
 
-const terminal = (page) => page.evaluate(() => window.brindleTerminalText());
 const editorText = (page) => page.evaluate(() => window.brindleEditorText());
 
-async function waitForText(page, text, timeout = 5000) {
-  try {
-    await page.waitForFunction((t) => window.brindleTerminalText().includes(t), text, { timeout });
-  } catch {
-    assert.fail(`no ${JSON.stringify(text)} on the terminal: ${JSON.stringify(await terminal(page))}`);
-  }
-}
-
-// Typed at the immediate prompt as a person types, then Return.
-async function immediate(page, line) {
-  await page.waitForSelector('#field:not([hidden])');
-  await page.keyboard.type(line, { delay: 150 });
-  await page.keyboard.press('Enter');
-}
-
 async function runProgram(page, text) {
-  await page.tap('#tabs [data-tab="code"]');
-  await page.click('#editor .cm-content');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.insertText(text);
+  await pasteProgram(page, text);
   await page.tap('#run');
   await waitForText(page, 'OK\n');
 }
@@ -157,7 +133,7 @@ test('a program\'s data files are listed, viewed, kept over a reload and deleted
   await runProgram(page, ['OPEN "notes" FOR OUTPUT AS #1', 'PRINT #1, "first line"', 'CLOSE #1',
     'OPEN "B:log" FOR OUTPUT AS #2', 'PRINT #2, "on B"', 'CLOSE #2',
     'OPEN "scores.txt" FOR OUTPUT AS #3', 'PRINT #3, 42', 'CLOSE #3'].join('\n'));
-  await immediate(page, 'SAVE "x"');
+  await typeAtPrompt(page, 'SAVE "x"');
   await waitForText(page, 'SAVE "x"\nOK\n');
   await page.waitForTimeout(500);  // the documents reach the browser's storage
   await page.reload();
@@ -187,7 +163,7 @@ test('a program\'s data files are listed, viewed, kept over a reload and deleted
   assert.equal(await page.isDisabled('#tab-files button:has-text("Delete")'), true);
   // The program sees it gone too.
   await page.tap('#tabs [data-tab="output"]');
-  await immediate(page, 'DIR');
+  await typeAtPrompt(page, 'DIR');
   await waitForText(page, 'DIR\nscores.txt\nx.bas\nOK\n');
   assert.deepEqual(errors, []);
   await context.close();
@@ -215,7 +191,7 @@ test('text and pictures from the clipboard, a photo and a screenshot become data
   await runProgram(page, 'COLOR 255, 0, 0\nRECT 0, 0, 50, 50');
   // The layer is the screen's size in points (no RETINA).
   const { width, height } = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
-  await immediate(page, 'COPY GFX');
+  await typeAtPrompt(page, 'COPY GFX');
   await waitForText(page, 'COPY GFX\nOK\n');
   await page.tap('#tabs [data-tab="files"]');
   await page.waitForFunction(() => document.querySelector('#tab-files .clipboard').textContent.includes('Image'));
@@ -258,16 +234,16 @@ test('text and pictures from the clipboard, a photo and a screenshot become data
 
 test('COPY and COPY TTY fill the browser\'s clipboard; PASTE reads it', async () => {
   const { context, page, errors } = await phone();
-  await immediate(page, 'PRINT "ABC"');
+  await typeAtPrompt(page, 'PRINT "ABC"');
   await waitForText(page, 'ABC\nOK\n');
-  await immediate(page, 'COPY');
+  await typeAtPrompt(page, 'COPY');
   await waitForText(page, 'COPY\nOK\n');
   assert.match(await page.evaluate(() => navigator.clipboard.readText()), /\nABC\nOK\nCOPY\n$/);
-  await immediate(page, 'COPY TTY');
+  await typeAtPrompt(page, 'COPY TTY');
   await waitForText(page, 'COPY TTY\nOK\n');
   assert.match(await page.evaluate(() => navigator.clipboard.readText()), /\nCOPY TTY\n$/);
   await page.evaluate(() => navigator.clipboard.writeText('IF A THEN 100\nPRINT 42'));
-  await immediate(page, 'PASTE');
+  await typeAtPrompt(page, 'PASTE');
   await waitForText(page, 'Pasted 4 commands.\n');
   await page.tap('#tabs [data-tab="code"]');
   assert.equal((await editorText(page)).trimEnd(), 'IF A THEN\n    GOTO 100\nEND IF\nPRINT 42');

@@ -10,44 +10,13 @@ export const sitePath = process.env.BRINDLE_SITE ?? join(here, '../../build-web/
 const require = createRequire(join(here, '../../web/package.json'));
 const { chromium } = require('playwright-core');
 
-export const kPhone = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+export { kPhone, openPage, runProgram, terminal, waitForText } from './page_helpers.mjs';
 
 // extra: more switches (a fake camera).
 export async function launchChromium(extra = []) {
   assert.ok(existsSync(join(sitePath, 'index.html')), `no site in ${sitePath}: make web`);
   return chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     args: ['--no-sandbox', '--allow-loopback-in-peer-connection', ...extra] });
-}
-
-export async function openPage(context, url) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(url);
-  await page.waitForSelector('body[data-ready="1"]', { timeout: 15000 });
-  return { page, errors };
-}
-
-export const terminal = (page) => page.evaluate(() => window.brindleTerminalText());
-
-export async function waitForText(page, pattern, timeout = 15000) {
-  try {
-    await page.waitForFunction((p) => new RegExp(p, 'm').test(window.brindleTerminalText()), pattern.source, { timeout });
-  } catch {
-    assert.fail(`no ${pattern} on the terminal: ${JSON.stringify(await terminal(page))}`);
-  }
-  return (await terminal(page)).match(new RegExp(pattern.source, 'm'));
-}
-
-// Replaces the editor's program (the first line typed as a person types it) and runs it.
-export async function runProgram(page, lines) {
-  await page.tap('#tabs [data-tab="code"]');
-  await page.click('#editor .cm-content');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Delete');
-  await page.keyboard.type(lines[0] + '\n', { delay: 150 });
-  await page.keyboard.insertText(lines.slice(1).join('\n'));
-  await page.tap('#run');
 }
 
 // The addresses of the candidates in a pairing text, as the page reads them.

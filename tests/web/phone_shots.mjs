@@ -7,12 +7,12 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
+import { kPhone } from './page_helpers.mjs';
 import { startSite } from './site_server.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 const out = process.argv[2] ?? '/tmp/webshare-shots';
 mkdirSync(out, { recursive: true });
-const kPhone = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const index = [];
 
 async function shot(page, name, what) {

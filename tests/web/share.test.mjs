@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
+import { kPhone, openPage, pasteProgram, typeAtPrompt, waitForText } from './page_helpers.mjs';
 import { startSite } from './site_server.mjs';
 
 let site, origin, browser;
@@ -21,8 +22,7 @@ after(async () => {
 
 // A phone; with share, a share sheet that records what it was given (else the browser has none).
 async function phone({ share }) {
-  const context = await browser.newContext({ viewport: { width: 360, height: 740 }, deviceScaleFactor: 3,
-    hasTouch: true, isMobile: true, acceptDownloads: true });
+  const context = await browser.newContext({ ...kPhone, acceptDownloads: true });
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
   await context.addInitScript((withShare) => {
     window.shared = [];
@@ -48,33 +48,7 @@ async function phone({ share }) {
       e.preventDefault();
     }, true);
   });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(origin);
-  await page.waitForSelector('body[data-ready="1"]', { timeout: 15000 });
-  return { context, page, errors };
-}
-
-async function waitForText(page, text, timeout = 5000) {
-  try {
-    await page.waitForFunction((t) => window.brindleTerminalText().includes(t), text, { timeout });
-  } catch {
-    assert.fail(`no ${JSON.stringify(text)} on the terminal: ${JSON.stringify(await page.evaluate(() => window.brindleTerminalText()))}`);
-  }
-}
-
-async function immediate(page, line) {
-  await page.waitForSelector('#field:not([hidden])');
-  await page.keyboard.type(line, { delay: 150 });
-  await page.keyboard.press('Enter');
-}
-
-async function setProgram(page, text) {
-  await page.tap('#tabs [data-tab="code"]');
-  await page.click('#editor .cm-content');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.insertText(text);
+  return { context, ...(await openPage(context, origin)) };
 }
 
 // Width and height from a PNG's header.
@@ -96,7 +70,7 @@ async function screenshotNamed(page, name) {
 
 test('a screenshot is a data file at the screen\'s size in points, then goes to the share sheet', async () => {
   const { context, page, errors } = await phone({ share: true });
-  await immediate(page, 'PRINT "SHARED"');
+  await typeAtPrompt(page, 'PRINT "SHARED"');
   await waitForText(page, 'SHARED\nOK\n');
   await screenshotNamed(page, 'my.shot');
   await page.waitForFunction(() => window.shared.length === 1);
@@ -125,9 +99,9 @@ test('a screenshot is a data file at the screen\'s size in points, then goes to 
 
   // EMAIL of the program: the listing as the text (the editor's last, empty line is a command
   // too), "Basic Code" as the title.
-  await setProgram(page, 'FOR I = 1 TO 2\nPRINT I\nNEXT I');
+  await pasteProgram(page, 'FOR I = 1 TO 2\nPRINT I\nNEXT I');
   await page.tap('#tabs [data-tab="output"]');
-  await immediate(page, 'EMAIL');
+  await typeAtPrompt(page, 'EMAIL');
   await page.waitForFunction(() => window.shared.length === 3);
   const program = (await page.evaluate(() => window.shared))[2];
   assert.deepEqual([program.title, program.text, program.files.length], ['Basic Code', 'FOR I = 1 TO 2\n    PRINT I\nNEXT I\n\n', 0]);
@@ -140,13 +114,13 @@ test('without a share sheet: a mailto: link for EMAIL, downloads for pictures', 
   const { context, page, errors } = await phone({ share: false });
   // A saved program by name: its listing, raw (not indented), with the characters a URL must
   // escape.
-  await setProgram(page, 'PRINT "a&b=c?d #1 100%"\nIF X THEN\nPRINT "é"\nEND IF');
+  await pasteProgram(page, 'PRINT "a&b=c?d #1 100%"\nIF X THEN\nPRINT "é"\nEND IF');
   await page.tap('#tabs [data-tab="output"]');
-  await immediate(page, 'SAVE "mailme"');
+  await typeAtPrompt(page, 'SAVE "mailme"');
   await waitForText(page, 'SAVE "mailme"\nOK\n');
-  await setProgram(page, 'PRINT "OTHER"');
+  await pasteProgram(page, 'PRINT "OTHER"');
   await page.tap('#tabs [data-tab="output"]');
-  await immediate(page, 'EMAIL "mailme"');
+  await typeAtPrompt(page, 'EMAIL "mailme"');
   await page.waitForFunction(() => window.mailto.length === 1);
   const url = new URL((await page.evaluate(() => window.mailto))[0]);
   assert.equal(url.protocol, 'mailto:');
@@ -180,9 +154,9 @@ test('AIRPRINT prints the terminal\'s listing alone', async () => {
     window.printed = [];
     window.print = () => window.printed.push(document.getElementById('print-listing').textContent);
   });
-  await immediate(page, 'PRINT "TO PAPER"');
+  await typeAtPrompt(page, 'PRINT "TO PAPER"');
   await waitForText(page, 'TO PAPER\nOK\n');
-  await immediate(page, 'AIRPRINT');
+  await typeAtPrompt(page, 'AIRPRINT');
   await page.waitForFunction(() => window.printed.length === 1);
   const listing = (await page.evaluate(() => window.printed))[0];
   assert.equal(listing, await page.evaluate(() => document.getElementById('print-listing').textContent));

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { enterProgram, kPhone, terminal, waitForText } from './page_helpers.mjs';
 import { startSite } from './site_server.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
@@ -21,8 +22,7 @@ after(async () => {
 });
 
 async function phone() {
-  const context = await browser.newContext({ viewport: { width: 360, height: 740 }, deviceScaleFactor: 3,
-    hasTouch: true, isMobile: true });
+  const context = await browser.newContext(kPhone);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -33,8 +33,6 @@ async function open(page) {
   await page.goto(origin);
   await page.waitForSelector('body[data-ready="1"]', { timeout: 15000 });
 }
-
-const terminal = (page) => page.evaluate(() => window.brindleTerminalText());
 
 async function tablet() {
   const context = await browser.newContext({ viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2,
@@ -48,25 +46,6 @@ const pixel = (page, x, y) => page.evaluate(([x, y]) => {
   const ratio = c.width / c.clientWidth;
   return Array.from(c.getContext('2d').getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data.slice(0, 3));
 }, [x, y]);
-
-async function waitForText(page, text, timeout = 5000) {
-  try {
-    await page.waitForFunction((t) => window.brindleTerminalText().includes(t), text, { timeout });
-  } catch {
-    assert.fail(`no ${JSON.stringify(text)} on the terminal: ${JSON.stringify(await terminal(page))}`);
-  }
-}
-
-// Replaces the editor's program: the first line typed key by key as a person would, the rest
-// pasted.
-async function enterProgram(page, lines) {
-  await page.tap('#tabs [data-tab="code"]');
-  await page.click('#editor .cm-content');
-  await page.keyboard.press('Control+A');
-  await page.keyboard.press('Delete');
-  await page.keyboard.type(lines[0] + '\n', { delay: 150 });
-  if (lines.length > 1) await page.keyboard.insertText(lines.slice(1).join('\n'));
-}
 
 // Keeps count of the frames and timers the page asks for, and of those still to come.
 function countCallbacks() {
