@@ -26,12 +26,11 @@ int Dispatch(Interpreter& interp, Command& command);
 // when no program runs, is executed at once or entered as a numbered line.
 void ImmediateLine(Interpreter& interp, std::string_view line);
 // A line typed at the console waits as a program would before its OK and the next prompt: OPEN
-// "wifi" for the peer picker, INPUT # from the link for a message, SLEEP for its time. ImmediateWaitOver is
-// one pass of that wait: true once it has ended (the OK printed).
+// "wifi" for the peer picker, INPUT # from the link for a message, SLEEP for its time; a break
+// ends it (BreakRun). ImmediateWaitOver is one pass of that wait: true once it has ended (the OK
+// printed).
 bool ImmediateLineWaits(const Interpreter& interp);
 bool ImmediateWaitOver(Interpreter& interp);
-// The wait of the console's line is dropped (a prompt opened after a break closed unanswered).
-void DropImmediateWait(Interpreter& interp);
 // Completes a program's INPUT: echo the typed line, assign it.
 void CompleteInput(Interpreter& interp);
 void AssignFromText(Interpreter& interp, const char* text);

@@ -26,7 +26,6 @@ class EngineViewListener final : public ViewListener {
   }
   void InputAbandoned() override {
     interp_.immediateInput = false;  // an INPUT typed in immediate mode is abandoned
-    DropImmediateWait(interp_);      // and a line's wait that a break left behind
   }
   void TouchesChanged(int count, int x1, int y1, int x2, int y2) override {
     SetTouches(interp_, count, x1, y1, x2, y2);

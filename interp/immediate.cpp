@@ -70,17 +70,10 @@ void ImmediateLine(Interpreter& interp, std::string_view line) {
 }
 
 bool ImmediateLineWaits(const Interpreter& interp) {
-  // Only the console's own line (a run broken while it waited leaves its wait behind too), and
-  // only until a prompt opens: a host opens one after a break, and the line then owes nothing.
+  // Only the console's own line, never what a program left (a break or the end of a run clears
+  // its waits anyway).
   return (interp.peerWait || interp.sleepUntil != 0 || interp.immediateReadsPeer) && interp.nextIndex == -1 &&
-         interp.current == &interp.immediate && !interp.view->IsInputing();
-}
-
-void DropImmediateWait(Interpreter& interp) {
-  if (interp.nextIndex != -1 || interp.current != &interp.immediate) return;
-  interp.peerWait = false;
-  interp.sleepUntil = 0;
-  interp.immediateReadsPeer = false;
+         interp.current == &interp.immediate;
 }
 
 bool ImmediateWaitOver(Interpreter& interp) {
