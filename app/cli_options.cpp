@@ -1,12 +1,14 @@
 #include "app/cli_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "devices/peer_tcp.h"
 
@@ -183,14 +185,36 @@ bool ScreenFits(const CliOptions& options) {
   return false;
 }
 
+// POSIX calls rather than a file stream: a stream sets up the C++ locale, a tenth of a run that
+// only prints.
+int ReadWholeFile(const std::string& path, std::string& text) {
+  text.clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    text.reserve(static_cast<size_t>(st.st_size));
+  char chunk[16384];
+  int problem = 0;
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      text.append(chunk, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      problem = errno;
+      break;
+    }
+  }
+  close(fd);
+  return problem;
+}
+
 bool ReadProgramFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fprintf(stderr, "brindle: cannot read %s: %s\n", path.c_str(), strerror(errno));
+  if (int problem = ReadWholeFile(path, text)) {
+    fprintf(stderr, "brindle: cannot read %s: %s\n", path.c_str(), strerror(problem));
     return false;
   }
-  std::stringstream contents;
-  contents << in.rdbuf();
-  text = contents.str();
   return true;
 }

@@ -38,3 +38,5 @@ bool ScreenFits(const CliOptions& options);
 // The text of a program file named on the command line; false (with the reason on stderr) when
 // it cannot be read.
 bool ReadProgramFile(const std::string& path, std::string& text);
+// The whole file at path into text: 0, or the errno of the failure (text then holds what was read).
+int ReadWholeFile(const std::string& path, std::string& text);

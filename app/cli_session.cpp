@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "app/store/console_store.h"
 #include "dalib/da_log.h"
@@ -18,10 +16,7 @@ void ApplyEngineOptions(Engine& engine, ConsoleStore& store, const CliOptions& o
   SetTrace(engine, options.trace);
   SetWalk(engine, options.walk);
   if (!options.paste.empty()) {
-    std::ifstream in(options.paste, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    store.clipboard = text.str();
+    ReadWholeFile(options.paste, store.clipboard);  // checked at start; a failure keeps what was read
   }
   if (options.hasSeed) srand(options.seed);
 }

@@ -19,7 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Brindle is a complete BASIC programming environment: a code editor, an output
 view with scrolling text over a full-screen graphics layer, immediate mode,
 three-channel melodies, touches, tilt, camera faces, data files and a link to
-a second machine. The same engine runs headless from the command line.")
+a second machine. The same engine runs headless from the command line.
+.
+Its JPEG decoding is based in part on the work of the Independent JPEG Group.")
 # The terminal's typewriter face and the stand-ins of the font table are drawn through
 # fontconfig, which no linker sees; the rounded, marker and calligraphic faces only some programs use.
 # The command line opens pango and cairo on first use (dlopen), which no linker sees either.

@@ -6,10 +6,14 @@
 
 #include "dalib/da_log.h"
 
-DaAsyncQueue::DaAsyncQueue() {
-  // Different queues get different labels.
-  double r = rand() / 2147483648.0 * 1000;
-  snprintf(label_, sizeof label_, "Larkspur.DaLib.Queue%f", r);
+// Different queues get different labels. The number is drawn from rand() at construction, as
+// ever, so a view made between two RNDs still moves the sequence; the text waits for Label().
+DaAsyncQueue::DaAsyncQueue() : labelNumber_(rand() / 2147483648.0 * 1000) {}
+
+std::string DaAsyncQueue::Label() const {
+  char label[256];
+  snprintf(label, sizeof label, "Larkspur.DaLib.Queue%f", labelNumber_);
+  return label;
 }
 
 DaAsyncQueue::~DaAsyncQueue() {

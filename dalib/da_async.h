@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 class DaAsyncQueue {
@@ -16,7 +17,8 @@ class DaAsyncQueue {
   DaAsyncQueue(const DaAsyncQueue&) = delete;
   DaAsyncQueue& operator=(const DaAsyncQueue&) = delete;
 
-  const char* Label() const { return label_; }
+  // "Larkspur.DaLib.Queue" and the queue's number (six decimals).
+  std::string Label() const;
   // Runs work on the queue's thread, in order, one at a time.
   void Post(std::function<void()> work);
   // Waits until everything posted so far has run.
@@ -25,7 +27,7 @@ class DaAsyncQueue {
  private:
   void Run();
 
-  char label_[256] = {};
+  double labelNumber_ = 0;  // drawn at construction; formatted only when asked for
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;

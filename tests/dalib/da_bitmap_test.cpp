@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -194,6 +195,18 @@ TEST(DaAsync, QueueRunsWorkInOrder) {
     queue.Post([&order, c] { order += c; });
   queue.Drain();
   EXPECT_EQ(order, "abc");
+}
+
+// The label's number is the one rand() a queue draws when it is made, whenever it is asked for.
+TEST(DaAsync, QueueLabelIsTheRandDrawnAtConstruction) {
+  srand(7);
+  int first = rand(), second = rand();
+  srand(7);
+  DaAsyncQueue queue;
+  EXPECT_EQ(rand(), second);
+  char expected[256];
+  snprintf(expected, sizeof expected, "Larkspur.DaLib.Queue%f", first / 2147483648.0 * 1000);
+  EXPECT_EQ(queue.Label(), expected);
 }
 
 TEST(DaAsync, MutexLogsOnlyWhenItWaits) {

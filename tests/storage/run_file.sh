@@ -17,6 +17,14 @@ expect() {  # FILE STDERR
 mkdir "$work/dir.bas"
 expect "$work/dir.bas" "brindle: cannot read $work/dir.bas: Is a directory"
 expect /dev/zero "brindle: /dev/zero is not a regular file"
+# A file that opens but fails to read (address 0 of /proc/self/mem) is an error (status 1), not
+# an empty program that ran.
+out=$("$brindle" run /proc/self/mem --documents "$work/docs" 2> "$work/err" < /dev/null)
+status=$?
+if [ "$status" != 1 ] || [ -n "$out" ] || [ "$(cat "$work/err")" != "brindle: cannot read /proc/self/mem: Input/output error" ]; then
+  echo "run /proc/self/mem: status $status, stdout '$out', stderr '$(cat "$work/err")'"
+  fail=1
+fi
 truncate -s 67108865 "$work/big.bas"
 expect "$work/big.bas" "brindle: $work/big.bas is too large: a program holds at most 64 MB of text"
 # Exactly 64 MB still runs (the zero bytes after the text end it).
