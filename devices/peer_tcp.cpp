@@ -329,7 +329,7 @@ void TcpPeerLink::Serve(int fd) {
   std::deque<std::string> arrived;
   // On the heap, uninitialised: in thread-local storage it was zeroed in every thread at start.
   constexpr size_t kChunk = 65536;
-  std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
   const char* reason = nullptr;
   while (!Stopping()) {
     if (finishing_) {
