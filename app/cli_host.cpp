@@ -315,7 +315,8 @@ struct Session {
                              .sound = sound.get(),
                              .accel = accel.get(),
                              .face = face.get(),
-                             .peer = peer.get()})),
+                             .peer = peer.get()},
+                            options.seed)),
         interp(*engine) {
     if (!options.accel.empty() && !accel)
       fprintf(stderr, "brindle: cannot read the tilt readings in %s\n", options.accel.c_str());

@@ -67,7 +67,7 @@ bool ParseScale(const char* text, double& scale) {
   return true;
 }
 
-bool ParseSeed(const char* text, unsigned& seed) {
+bool ParseSeed(const char* text, std::optional<unsigned>& seed) {
   char* end = nullptr;
   errno = 0;
   unsigned long long n = strtoull(text, &end, 10);
@@ -144,7 +144,7 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
     else if (option == "--scale")
       ok = ParseScale(value, options.scale);
     else if (option == "--seed")
-      ok = options.hasSeed = ParseSeed(value, options.seed);
+      ok = ParseSeed(value, options.seed);
     else if (option == "--screenshot")
       options.screenshot = value;
     else if (option == "--log")

@@ -1,6 +1,7 @@
 #pragma once
 // The command line, parsed into one record: `brindle [run FILE | console [FILE]] [options]`.
 
+#include <optional>
 #include <string>
 
 struct CliOptions {
@@ -10,9 +11,9 @@ struct CliOptions {
   std::string documents;  // --documents DIR; empty: $XDG_DATA_HOME/brindle
   int width = 768;        // --size WxH, points
   int height = 1024;
-  double scale = 2;      // --scale S
-  bool hasSeed = false;  // --seed N
-  unsigned seed = 0;
+  double scale = 2;  // --scale S
+  // --seed N; without it the engine seeds RND from the clock
+  std::optional<unsigned> seed;
   std::string screenshot;  // --screenshot FILE.png, written when the run or session ends
   std::string log;         // --log FILE ("-" for stderr); empty: the log is off
   std::string paste;       // --paste FILE: the clipboard's text

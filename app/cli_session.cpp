@@ -18,7 +18,6 @@ void ApplyEngineOptions(Engine& engine, ConsoleStore& store, const CliOptions& o
   if (!options.paste.empty()) {
     ReadWholeFile(options.paste, store.clipboard);  // checked at start; a failure keeps what was read
   }
-  if (options.hasSeed) srand(options.seed);
 }
 
 void OpenLog(const CliOptions& options) {

@@ -3,11 +3,11 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "dalib/da_log.h"
 
@@ -29,11 +29,57 @@ bool ReadNumber(const std::string& path, double& value) {
   return ok;
 }
 
+// Files are read with stdio, not streams: the streams would bring the C++ locale into the binary
+// and its set-up into every start.
+bool IsSpace(int c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The first whitespace-separated word of a file, "" when it is missing or empty.
 std::string ReadWord(const std::string& path) {
-  std::ifstream in(path);
   std::string word;
-  in >> word;
+  FILE* f = fopen(path.c_str(), "r");
+  if (!f) return word;
+  int c;
+  while ((c = getc(f)) != EOF && IsSpace(c)) {
+  }
+  for (; c != EOF && !IsSpace(c); c = getc(f))
+    word += static_cast<char>(c);
+  fclose(f);
   return word;
+}
+
+// One number from text at pos, after any whitespace, read the way a stream reads a float: the
+// longest prefix of sign, digits, point, digits, exponent; it must convert whole and stay finite
+// (so no "inf", "nan" or hex forms). pos moves past what was taken.
+bool ScanFloat(const std::string& text, size_t& pos, float& value) {
+  size_t i = pos;
+  while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i])))
+    ++i;
+  const size_t start = i;
+  auto digits = [&] {
+    size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      ++i;
+    return i > from;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa = digits() || mantissa;
+  }
+  if (mantissa && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    digits();
+  }
+  pos = i;
+  std::string number = text.substr(start, i - start);
+  if (number.empty()) return false;
+  char* end = nullptr;
+  value = strtof(number.c_str(), &end);
+  return end == number.c_str() + number.size() && std::isfinite(value);
 }
 
 }  // namespace
@@ -119,17 +165,25 @@ ScriptedAccelSource::ScriptedAccelSource(std::vector<Reading> readings, bool tim
     : readings_(std::move(readings)), timed_(timed) {}
 
 bool ScriptedAccelSource::Load(const std::string& path, std::vector<Reading>& readings) {
-  std::ifstream in(path);
+  FILE* in = fopen(path.c_str(), "r");
   if (!in) return false;
   std::string line;
-  while (std::getline(in, line)) {
+  bool ok = true;
+  for (int c = 0; ok && c != EOF;) {
+    line.clear();
+    while ((c = getc(in)) != EOF && c != '\n')
+      line += static_cast<char>(c);
+    if (c == EOF && line.empty()) break;  // the end, or the newline of the last line
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
     Reading r{};
-    if (!(fields >> r.x >> r.y >> r.z)) return false;
-    readings.push_back(r);
+    size_t pos = 0;
+    ok = ScanFloat(line, pos, r.x) && ScanFloat(line, pos, r.y) && ScanFloat(line, pos, r.z);
+    if (ok) readings.push_back(r);
   }
-  return true;
+  // A folder opens but does not read: the stream failed the same way, with nothing loaded.
+  if (ferror(in)) ok = false;
+  fclose(in);
+  return ok;
 }
 
 bool ScriptedAccelSource::Read(float& x, float& y, float& z) {

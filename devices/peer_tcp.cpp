@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "dalib/da_log.h"
 #include "devices/peer_frames.h"
@@ -326,7 +327,9 @@ void TcpPeerLink::Serve(int fd) {
   PeerFrameDecoder decoder;
   std::string sending;
   std::deque<std::string> arrived;
-  static thread_local char chunk[65536];
+  // On the heap, uninitialised: in thread-local storage it was zeroed in every thread at start.
+  constexpr size_t kChunk = 65536;
+  std::unique_ptr<char[]> chunk(new char[kChunk]);
   const char* reason = nullptr;
   while (!Stopping()) {
     if (finishing_) {
@@ -364,13 +367,13 @@ void TcpPeerLink::Serve(int fd) {
       if (n > 0) sending.erase(0, static_cast<size_t>(n));
     }
     if (fds[0].revents & POLLIN) {
-      ssize_t n = read(fd, chunk, sizeof chunk);
+      ssize_t n = read(fd, chunk.get(), kChunk);
       if (n == 0) break;
       if (n < 0) {
         if (errno == EAGAIN || errno == EINTR) continue;
         break;
       }
-      if (decoder.Feed(chunk, static_cast<size_t>(n), arrived) != PeerFrameDecoder::Status::kOk) {
+      if (decoder.Feed(chunk.get(), static_cast<size_t>(n), arrived) != PeerFrameDecoder::Status::kOk) {
         DaLog("strLen = %d, strMax = %d", decoder.BadLength(), static_cast<int>(kPeerMessageKeep));
         reason = "a message with a bad length";
       }
@@ -427,7 +430,7 @@ void TcpPeerLink::Finish(int fd, std::string& sending) {
           sending.size() + static_cast<size_t>(unacknowledged));
   shutdown(fd, SHUT_WR);
   // Unread bytes at close would reset the connection.
-  static thread_local char discard[4096];
+  char discard[4096];
   while (read(fd, discard, sizeof discard) > 0) {
   }
 }

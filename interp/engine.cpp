@@ -91,7 +91,6 @@ void InitInterpreter(Interpreter& interp) {
   interp.autosaveTime = 0;
   interp.dataLine = -1;
   interp.dataItem = 0;
-  srand(static_cast<unsigned>(time(nullptr)));
   interp.view->UnlockOrientation();
   interp.startTime = Now();
 }

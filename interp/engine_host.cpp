@@ -3,6 +3,8 @@
 #include "interp/engine_host.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 
 #include "dalib/da_error.h"
@@ -60,7 +62,7 @@ void EngineDeleter::operator()(Engine* engine) const {
   delete engine;
 }
 
-EnginePtr CreateEngine(const EngineSeams& seams) {
+EnginePtr CreateEngine(const EngineSeams& seams, std::optional<unsigned> seed) {
   EnginePtr engine(new Interpreter);
   Interpreter& interp = *engine;
   interp.view = seams.view;
@@ -73,6 +75,7 @@ EnginePtr CreateEngine(const EngineSeams& seams) {
   InitInterpreter(interp);
   interp.viewListener = std::make_unique<EngineViewListener>(interp);
   interp.view->SetListener(interp.viewListener.get());
+  srand(seed ? *seed : static_cast<unsigned>(time(nullptr)));
   return engine;
 }
 

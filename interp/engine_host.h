@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,9 @@ struct EngineDeleter {
 };
 using EnginePtr = std::unique_ptr<Engine, EngineDeleter>;
 
-EnginePtr CreateEngine(const EngineSeams& seams);
+// RND's generator (the C library's rand()) is seeded once here: with seed, or with the clock's
+// whole seconds without one.
+EnginePtr CreateEngine(const EngineSeams& seams, std::optional<unsigned> seed = std::nullopt);
 
 // The program list. SetProgramText replaces it with one command per line of text (ignored while a
 // program runs); GetProgramText gives it back as the editor shows it, indented by block level.

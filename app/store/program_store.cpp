@@ -173,7 +173,7 @@ void SaveProgramIndex(ProgramIndex& index) {
 
 }  // namespace
 
-static void ConvertIndex();
+static bool ConvertIndex(DaIniFile& index);
 
 bool LoadIndex(DaIniFile& index, const char* file) {
   int32_t skipped = 0;
@@ -380,20 +380,23 @@ bool ProgramStore::CopyProgram(char drive1, const char* name1, char drive2, cons
 
 void ConvertLegacyFiles() {
   try {
-    ConvertIndex();
+    // Loaded once: the conversion and the listing work on the same copy, saved once if either
+    // changed it. A damaged index lists its files on reading, as every reader does.
     ProgramIndex index;
     index.damaged = LoadIndex(index.ini, kProgramIndex);
-    if (ListUnlistedFiles(index.ini) > 0) SaveProgramIndex(index);
+    int32_t listed = index.damaged ? ListUnlistedFiles(index.ini) : 0;
+    bool converted = ConvertIndex(index.ini);
+    listed += ListUnlistedFiles(index.ini);
+    if (converted || listed > 0) SaveProgramIndex(index);
   } catch (const DaError& e) {
     // A damaged index is left as it is: the storage commands report it when they meet it.
     DaLog("ConvertLegacyFiles: %s", e.Format().c_str());
   }
 }
 
-void ConvertIndex() {
-  ProgramIndex loaded = LoadProgramIndex();
-  DaIniFile& index = loaded.ini;
-  if (index.GetInt("SAVES", "version", 0) >= 1) return;
+// Voids the entries whose file is gone, once; false when the index was converted already.
+bool ConvertIndex(DaIniFile& index) {
+  if (index.GetInt("SAVES", "version", 0) >= 1) return false;
   for (int32_t i = 0; i < index.SectionCount(); ++i) {
     char section[64] = {};
     index.SectionName(i, section, sizeof section);
@@ -407,7 +410,7 @@ void ConvertIndex() {
     }
   }
   index.SetInt("SAVES", "version", 1);
-  SaveProgramIndex(loaded);
+  return true;
 }
 
 std::vector<SlotTitle> SlotTitles(bool user) {

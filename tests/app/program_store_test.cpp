@@ -189,6 +189,92 @@ TEST_F(StoreTest, ConvertLegacyFilesVoidsMissingEntriesOnce) {
   EXPECT_EQ(Get(Index(), "SECTION 2", "fileName"), "kept.bas");
 }
 
+// An index's text with its sections and each section's lines sorted: the order they are written in
+// carries no meaning.
+std::string SortedIni(const std::string& text) {
+  std::vector<std::vector<std::string>> sections;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+    if (line[0] == '[' || sections.empty()) sections.emplace_back();
+    sections.back().push_back(line);
+  }
+  for (auto& section : sections)
+    std::sort(section.begin() + 1, section.end());
+  std::sort(sections.begin(), sections.end());
+  std::string sorted;
+  for (const auto& section : sections)
+    for (const std::string& line : section)
+      sorted += line + "\n";
+  return sorted;
+}
+
+// Every legacy layout ends as one index, whatever it started as: old or converted, whole or
+// damaged, with files it forgot. The damaged original is kept once.
+TEST_F(StoreTest, ConvertLegacyFilesLayouts) {
+  const std::string legacy =
+      "[SAVES]\nnumSaves = 2\nversion = 0\n[SECTION 1]\nDRIVE = 65\nfileName = lost.bas\n"
+      "[SECTION 2]\nDRIVE = 65\nfileName = kept.bas\n";
+  struct Layout {
+    const char* name;
+    std::string index;  // "" for none
+    const char* expected;
+  } layouts[] = {
+      {"no index", "",
+       "<*^&Akept.bas>\n<*^&Bdata>\n<code_saves_3.ini>\n"
+       "[ SAVES ]\nnumSaves = 2\nversion = 1\n"
+       "[ SECTION 1 ]\ndrive = 65\nfileName = kept.bas\ntitle = \n"
+       "[ SECTION 2 ]\ndrive = 66\nfileName = data\ntitle = \n"},
+      {"legacy", legacy,
+       "<*^&Akept.bas>\n<*^&Bdata>\n<code_saves_3.ini>\n"
+       "[ SAVES ]\nDRIVE = 88\nfileName = \nnumSaves = 3\nversion = 1\n"
+       "[ SECTION 1 ]\nDRIVE = 88\nfileName = \n"
+       "[ SECTION 2 ]\nDRIVE = 65\nfileName = kept.bas\n"
+       "[ SECTION 3 ]\ndrive = 66\nfileName = data\ntitle = \n"},
+      // Reading it lists data first; the conversion then voids that entry (it reads the legacy
+      // DRIVE key) and lists data again.
+      {"legacy, damaged", legacy + "[SECTION 3\n",
+       "<*^&Akept.bas>\n<*^&Bdata>\n<code_saves_3.ini>\n<code_saves_3.ini.damaged>\n"
+       "[ SAVES ]\nDRIVE = 88\nfileName = \nnumSaves = 4\nversion = 1\n"
+       "[ SECTION 1 ]\nDRIVE = 88\nfileName = \n"
+       "[ SECTION 2 ]\nDRIVE = 65\nfileName = kept.bas\n"
+       "[ SECTION 3 ]\nDRIVE = 88\nfileName = \n"
+       "[ SECTION 4 ]\ndrive = 66\nfileName = data\ntitle = \n"},
+      {"converted, damaged",
+       "[SAVES]\nnumSaves = 7\nversion = 1\n[SECTION 1]\ndrive = 65\nfileName = kept.bas\n",
+       "<*^&Akept.bas>\n<*^&Bdata>\n<code_saves_3.ini>\n<code_saves_3.ini.damaged>\n"
+       "[ SAVES ]\nnumSaves = 2\nversion = 1\n"
+       "[ SECTION 1 ]\ndrive = 65\nfileName = kept.bas\n"
+       "[ SECTION 2 ]\ndrive = 66\nfileName = data\ntitle = \n"},
+      {"converted", "[SAVES]\nnumSaves = 1\nversion = 1\n[SECTION 1]\ndrive = 65\nfileName = kept.bas\n",
+       "<*^&Akept.bas>\n<*^&Bdata>\n<code_saves_3.ini>\n"
+       "[ SAVES ]\nnumSaves = 2\nversion = 1\n"
+       "[ SECTION 1 ]\ndrive = 65\nfileName = kept.bas\n"
+       "[ SECTION 2 ]\ndrive = 66\nfileName = data\ntitle = \n"},
+  };
+  for (const Layout& layout : layouts) {
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    WriteFile(docs / "*^&Akept.bas", "PRINT 1\n");
+    WriteFile(docs / "*^&Bdata", "1\n");  // listed by no index
+    if (!layout.index.empty()) WriteFile(docs / kProgramIndex, layout.index);
+    ConvertLegacyFiles();
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(docs))
+      files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    std::string seen;
+    for (const std::string& file : files)
+      seen += "<" + file + ">\n";
+    seen += SortedIni(ReadFile(docs / kProgramIndex));
+    EXPECT_EQ(seen, layout.expected) << layout.name;
+  }
+}
+
 TEST_F(StoreTest, SlotTitlesForTheUserPanel) {
   Program("PRINT 1");
   store.SaveToSlot(interp, 3, "Games");

@@ -125,6 +125,37 @@ TEST(AccelStream, OrientationCalibrationAndShake) {
   EXPECT_FALSE(g.shaken);  // one tick only
 }
 
+TEST(AccelStream, RecordingLinesParseLikeNumbersInText) {
+  struct Case {
+    const char* text;
+    bool ok;
+    float x = 0, y = 0, z = 0;
+  } cases[] = {
+      {"\t-0.25  .5e1 +3 trailing words\r\n", true, -0.25f, 5, 3},  // rest of a line ignored
+      {"1.5.5 2", true, 1.5f, 0.5f, 2},                             // a second point starts anew
+      {"1 2 3", true, 1, 2, 3},                                     // no newline at the end
+      {"1 2\n", false},
+      {"1e 2 3\n", false},  // an exponent without digits
+      {"1,2,3\n", false},
+      {"1e39 0 0\n", false},  // beyond a float
+      {"inf 0 0\n", false},
+      {"nan 0 0\n", false},
+      {"   \n", false},  // blank but not empty
+  };
+  fs::path file = fs::temp_directory_path() / ("brindle-tilt-lines-" + std::to_string(getpid()));
+  for (const Case& c : cases) {
+    std::ofstream(file) << c.text;
+    std::vector<ScriptedAccelSource::Reading> readings;
+    ASSERT_EQ(ScriptedAccelSource::Load(file.string(), readings), c.ok) << c.text;
+    if (!c.ok) continue;
+    ASSERT_EQ(readings.size(), 1u) << c.text;
+    EXPECT_EQ(readings[0].x, c.x) << c.text;
+    EXPECT_EQ(readings[0].y, c.y) << c.text;
+    EXPECT_EQ(readings[0].z, c.z) << c.text;
+  }
+  fs::remove(file);
+}
+
 TEST(AccelStream, RecordingLoadsAndPlaysAtThirtyASecond) {
   fs::path file = fs::temp_directory_path() / ("brindle-tilt-" + std::to_string(getpid()));
   std::ofstream(file) << "# x y z\n0 0 -1\n\n0.5 0 -1\n";
@@ -135,6 +166,10 @@ TEST(AccelStream, RecordingLoadsAndPlaysAtThirtyASecond) {
   readings.clear();
   EXPECT_FALSE(ScriptedAccelSource::Load(file.string(), readings));
   fs::remove(file);
+
+  EXPECT_FALSE(ScriptedAccelSource::Load(file.string(), readings));  // missing
+  // A folder opens but cannot be read: a failure, not an empty recording.
+  EXPECT_FALSE(ScriptedAccelSource::Load(fs::temp_directory_path().string(), readings));
 
   ScriptedAccelSource played({{0, 0, -1}, {0.5f, 0, -1}}, true);
   float x, y, z;

@@ -72,7 +72,8 @@ struct Session {
       : accel(options.accel.empty() ? nullptr : MakeAccelSource(options.accel)),
         view(stdout, options.width, options.height, options.scale),
         shell(std::move(file), reportLines),
-        engine(CreateEngine({.view = &view, .shell = &shell, .storage = &store, .accel = accel.get()})),
+        engine(CreateEngine({.view = &view, .shell = &shell, .storage = &store, .accel = accel.get()},
+                            options.seed)),
         interp(*engine) {
     if (!options.accel.empty() && !accel)
       fprintf(stderr, "brindle: cannot read the tilt readings in %s\n", options.accel.c_str());
