@@ -8,6 +8,7 @@
 # MARGINAL=1 also runs each workload with its largest number doubled (more of the same work) and
 # gives the ratio of the two builds' extra time: the steady state, without the fixed costs (node's
 # start, and V8 compiling the hot functions again, optimized, on a thread of its own).
+# Which functions V8 compiles again in those runs, and for how long: bench/web_tiers.sh.
 # Usage: bench/web.sh [BUILD_DIR] [WEB_BUILD_DIR]   (defaults: build, build-web; RUNS=7)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
