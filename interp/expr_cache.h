@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __x86_64__
+#include <emmintrin.h>
+#endif
+
 #include "dalib/da_array.h"
 #include "interp/operators.h"
 #include "interp/value.h"
@@ -196,11 +200,22 @@ bool RunGeneral(const CompiledExpr& e, double& result);
   return &a->numbers[static_cast<size_t>(index)];
 }
 
+// A subscript truncated toward zero, less one, as an unsigned index: NaN, anything below 1 and
+// anything too large for 64 bits come out past the end of every array.
+[[gnu::always_inline]] inline uint64_t SubscriptIndex(double x) {
+#ifdef __x86_64__
+  return static_cast<uint64_t>(_mm_cvttsd_si64(_mm_set_sd(x))) - 1;  // NaN and overflow: INT64_MIN
+#else
+  return x >= 1.0 && x < 0x1p62 ? static_cast<uint64_t>(static_cast<int64_t>(x)) - 1 : UINT64_MAX;
+#endif
+}
+
 // The element of a one-subscript numeric array, or null when the walk must report the subscript.
 [[gnu::always_inline]] inline double* ElementAt1(const Value& var, double x) {
   ArrayData* a = var.array.get();
-  if (!var.isArray || !a || !(x >= 1.0 && x < a->end1)) return nullptr;
-  return &a->numbers[static_cast<size_t>(static_cast<int32_t>(x) - 1)];
+  uint64_t index = SubscriptIndex(x);
+  if (!var.isArray || !a || index >= a->count1) return nullptr;
+  return a->numbers.data() + index;
 }
 
 // The element's value, or false when the walk must report the subscripts.
