@@ -210,12 +210,14 @@ bool RunGeneral(const CompiledExpr& e, double& result);
 #endif
 }
 
-// The element of a one-subscript numeric array, or null when the walk must report the subscript.
-[[gnu::always_inline]] inline double* ElementAt1(const Value& var, double x) {
+// The element of a one-subscript numeric array into element, or false when the walk must report
+// the subscript. Only DIM gives a variable an array, and it marks the variable an array first.
+[[gnu::always_inline]] inline bool ElementAt1(const Value& var, double x, double*& element) {
   ArrayData* a = var.array.get();
   uint64_t index = SubscriptIndex(x);
-  if (!var.isArray || !a || index >= a->count1) return nullptr;
-  return a->numbers.data() + index;
+  if (!a || index >= a->count1) return false;
+  element = a->numbers.data() + index;
+  return true;
 }
 
 // The element's value, or false when the walk must report the subscripts.

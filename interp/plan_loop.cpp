@@ -35,8 +35,8 @@ bool SetElement(const Plan& p) {
 bool SetElement1(const Plan& p) {
   double value, subscript;
   if (!RunCompiled(p.expr, value) || !RunCompiled(p.more[0], subscript)) return false;
-  double* element = ElementAt1(*p.var, subscript);
-  if (!element) return false;
+  double* element;
+  if (!ElementAt1(*p.var, subscript, element)) return false;
   *element = value;
   return true;
 }
@@ -130,6 +130,12 @@ bool SetString(Interpreter& in, const Plan& p) {
     out.append(views[k]);
   MoveText(target, out);
   return true;
+}
+
+// The innermost FOR frame, depth (at least 1) being the stack's: found from the frame past it, so
+// that the depth is not first decreased and widened.
+[[gnu::always_inline]] inline const ForFrame& TopFor(const Interpreter& in, int32_t depth) {
+  return (in.forStack + static_cast<uint32_t>(depth))[-1];
 }
 
 // The byte offset of command index in the program list; -1 (the end of a run) is past the end,
@@ -293,11 +299,11 @@ SetNum:
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 #define BRINDLE_TEST(name)                                                                                   \
-  TestElement##name##V : element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);               \
-  if (!element) goto Refused;                                                                                \
+  TestElement##name##V                                                                                       \
+      : if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;              \
   BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_PLAN->right->number), BRINDLE_PLAN->landing); \
-  TestElement##name##N : element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);               \
-  if (!element) goto Refused;                                                                                \
+  TestElement##name##N                                                                                       \
+      : if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;              \
   BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_PLAN->constant), BRINDLE_PLAN->landing);
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
@@ -357,49 +363,52 @@ Next:
   // The loop variable straight from the frame a FOR pushed in these variables' generation (a new
   // one takes it from the frames); any other case is called out.
   {
-    if (in.forDepth == 0) goto Refused;
-    ForFrame& frame = in.forStack[in.forDepth - 1];
+    int32_t depth = in.forDepth;
+    if (depth == 0) goto Refused;
+    const ForFrame& frame = TopFor(in, depth);
     Value* var = frame.var;
     if (!var) goto NextCalled;
     double value = var->number + frame.step;
+    uint64_t back = frame.returnOffset;
     var->number = value;
     if (ForEnded(frame, value)) {
-      --in.forDepth;
+      in.forDepth = depth - 1;
       BRINDLE_DONE;
     }
-    BRINDLE_DONE_AT(frame.returnOffset);
+    BRINDLE_DONE_AT(back);
   }
 NextNamed :  // the variable named, when it is the innermost loop's
 {
-  if (in.forDepth == 0) goto Refused;
-  ForFrame& frame = in.forStack[in.forDepth - 1];
+  int32_t depth = in.forDepth;
+  if (depth == 0) goto Refused;
+  const ForFrame& frame = TopFor(in, depth);
   if (BRINDLE_PLAN->varKey != frame.varKey) goto NextCalled;
   double value = BRINDLE_PLAN->var->number + frame.step;
+  uint64_t back = frame.returnOffset;
   BRINDLE_PLAN->var->number = value;
   if (ForEnded(frame, value)) {
-    --in.forDepth;
+    in.forDepth = depth - 1;
     BRINDLE_DONE;
   }
-  BRINDLE_DONE_AT(frame.returnOffset);
+  BRINDLE_DONE_AT(back);
 }
 NextCalled:
   BRINDLE_CALLED(Next(in, BRINDLE_PLAN_REF, general));
 SetElementSingles:
-  element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->more[0].ops[0].code == kVar
-                                               ? BRINDLE_PLAN->more[0].ops[0].var->number
-                                               : BRINDLE_PLAN->more[0].ops[0].number);
-  if (!element) goto Refused;
+  if (!ElementAt1(*BRINDLE_PLAN->var,
+                  BRINDLE_PLAN->more[0].ops[0].code == kVar ? BRINDLE_PLAN->more[0].ops[0].var->number
+                                                            : BRINDLE_PLAN->more[0].ops[0].number,
+                  element))
+    goto Refused;
   *element = BRINDLE_PLAN->expr.ops[0].code == kVar ? BRINDLE_PLAN->expr.ops[0].var->number
                                                     : BRINDLE_PLAN->expr.ops[0].number;
   BRINDLE_DONE;
 SetElementAtVar:
-  element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);
-  if (!element) goto Refused;
+  if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;
   *element = BRINDLE_PLAN->right->number;
   BRINDLE_DONE;
 SetElementAtVarNum:
-  element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);
-  if (!element) goto Refused;
+  if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;
   *element = BRINDLE_PLAN->constant;
   BRINDLE_DONE;
 PassOver:

@@ -21,7 +21,7 @@ constexpr size_t kMaxStringLength = size_t{1} << 24;
 struct ArrayData {
   int32_t rank = 0;  // 0 after a re-DIM that failed: every subscript is then out of range
   int32_t dims[4] = {};
-  // The elements of a one-subscript array (0 for other ranks), so that the hot element code
+  // The numbers of a one-subscript array (0 for other ranks and texts), so that the hot element code
   // bounds a subscript with one unsigned comparison.
   uint64_t count1 = 0;
   std::vector<double> numbers;
