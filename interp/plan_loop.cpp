@@ -239,10 +239,15 @@ int RunCode(Interpreter& in, int budget) {
 #define BRINDLE_PLAN_REF (BRINDLE_COMMAND.plan)
 #define BRINDLE_PLAN (&BRINDLE_PLAN_REF)
 // To the code of the command at offset at (compiling it first when it has none of this epoch);
-// out when there is no such command.
-#define BRINDLE_DISPATCH                                                                \
+// out when there is no such command. BRINDLE_DISPATCH_INSIDE: at is known to be a command (see
+// StaysInProgram).
+#define BRINDLE_DISPATCH      \
+  do {                        \
+    if (at >= end) goto Stop; \
+    BRINDLE_DISPATCH_INSIDE;  \
+  } while (0)
+#define BRINDLE_DISPATCH_INSIDE                                                         \
   do {                                                                                  \
-    if (at >= end) goto Stop;                                                           \
     if constexpr (kTrace)                                                               \
       if (BRINDLE_COMMAND.code != kPlanNone && BRINDLE_COMMAND.code != kPlanPassOver && \
           BRINDLE_COMMAND.code != kCodeCompile)                                         \
@@ -250,7 +255,8 @@ int RunCode(Interpreter& in, int budget) {
     BRINDLE_GOTO_KIND;                                                                  \
   } while (0)
 // The command ran and the run goes on at offset to: count it, tick for the next one, and on.
-#define BRINDLE_DONE_AT(to)                                            \
+// BRINDLE_DONE_AT_INSIDE: to is known to be a command.
+#define BRINDLE_DONE_AT_WITH(to, dispatch)                             \
   do {                                                                 \
     uint64_t to_ = (to);                                               \
     last = at;                                                         \
@@ -260,11 +266,16 @@ int RunCode(Interpreter& in, int budget) {
       TickAccel(in.accelFilter, in.accel);                             \
       if (!in.accel && !in.accelFilter.calibrating) goto TickingEnded; \
     }                                                                  \
-    BRINDLE_DISPATCH;                                                  \
+    dispatch;                                                          \
   } while (0)
+#define BRINDLE_DONE_AT(to) BRINDLE_DONE_AT_WITH(to, BRINDLE_DISPATCH)
+#define BRINDLE_DONE_AT_INSIDE(to) BRINDLE_DONE_AT_WITH(to, BRINDLE_DISPATCH_INSIDE)
+// On to the next command: _INSIDE where it is known to be one.
 #define BRINDLE_DONE BRINDLE_DONE_AT(at + sizeof(Command))
+#define BRINDLE_DONE_INSIDE BRINDLE_DONE_AT_INSIDE(at + sizeof(Command))
 // The same, going to command target (a plan's landing) when jump holds.
-#define BRINDLE_DONE_JUMP(jump, target) BRINDLE_DONE_AT((jump) ? OffsetOf(target) : at + sizeof(Command))
+#define BRINDLE_DONE_JUMP(jump, target) \
+  BRINDLE_DONE_AT_INSIDE((jump) ? OffsetOf(target) : at + sizeof(Command))
 // A statement called out: general starts as the index after it.
 #define BRINDLE_CALLED(call)            \
   do {                                  \
@@ -276,17 +287,17 @@ int RunCode(Interpreter& in, int budget) {
   BRINDLE_DISPATCH;
 SetVar:
   BRINDLE_PLAN->var->number = BRINDLE_PLAN->right->number;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 SetNum:
   BRINDLE_PLAN->var->number = BRINDLE_PLAN->constant;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 #define BRINDLE_SET(name)                                                               \
   Set##name##V : BRINDLE_PLAN->var->number =                                            \
       BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->right->number); \
-  BRINDLE_DONE;                                                                         \
+  BRINDLE_DONE_INSIDE;                                                                  \
   Set##name##N : BRINDLE_PLAN->var->number =                                            \
       BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->constant);      \
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_SET)
 #undef BRINDLE_SET
 #define BRINDLE_TEST(name)                                                                                   \
@@ -322,7 +333,7 @@ SetExpr:  // its expression ends with the store (kEndSet)
   BRINDLE_EXPR_FIRST;
 SetResult:
   BRINDLE_PLAN->var->number = acc;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 SetPair:
   BRINDLE_PLAN->var->number =
       Binary(BRINDLE_PLAN->expr.pairOp,
@@ -330,12 +341,12 @@ SetPair:
                                                     : BRINDLE_PLAN->expr.ops[0].number,
              BRINDLE_PLAN->expr.ops[1].code >= kAddVar ? BRINDLE_PLAN->expr.ops[1].var->number
                                                        : BRINDLE_PLAN->expr.ops[1].number);
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 Jump:
-  BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->landing));
+  BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_PLAN->landing));
 Gosub:
   if (!PushGosub(in, BRINDLE_INDEX + 1)) goto Refused;
-  BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->landing));
+  BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_PLAN->landing));
 Return:
   BRINDLE_CALLED(PopGosub(in, general));
 For:
@@ -349,9 +360,9 @@ ForSingles :  // For() with operands that cannot fail
   double step = BRINDLE_PLAN->more.size() > 1 ? SingleValue(BRINDLE_PLAN->more[1]) : 1.0;
   ForFrame frame = MakeForFrame(BRINDLE_PLAN->varKey, limit, step, BRINDLE_INDEX + 1, BRINDLE_PLAN->var,
                                 in.variables.generation);
-  if (ForEnded(frame, var.number)) BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->target));
+  if (ForEnded(frame, var.number)) BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_PLAN->target));
   in.forStack[in.forDepth++] = frame;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 }
 SetString:
   BRINDLE_CALLED(SetString(in, BRINDLE_PLAN_REF));
@@ -402,23 +413,23 @@ SetElementSingles:
     goto Refused;
   *element = BRINDLE_PLAN->expr.ops[0].code == kVar ? BRINDLE_PLAN->expr.ops[0].var->number
                                                     : BRINDLE_PLAN->expr.ops[0].number;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 SetElementAtVar:
   if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;
   *element = BRINDLE_PLAN->right->number;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 SetElementAtVarNum:
   if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;
   *element = BRINDLE_PLAN->constant;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 PassOver:
   at += sizeof(Command);
-  BRINDLE_DISPATCH;  // not counted, as the executors' path passes these over
+  BRINDLE_DISPATCH_INSIDE;  // not counted, as the executors' path passes these over
 Compile:
   // Compiling may create variables but starts no new generation, so the epoch holds.
   DecodePlan(in, BRINDLE_COMMAND, BRINDLE_INDEX);
   BRINDLE_COMMAND.code = BRINDLE_COMMAND.plan.kind;
-  BRINDLE_DISPATCH;
+  BRINDLE_DISPATCH_INSIDE;
 
 RunExpression:
   op = BRINDLE_PLAN->expr.ops.data();
@@ -428,7 +439,7 @@ RunExpression:
 #define BRINDLE_EXPR_END BRINDLE_EXPR_RETURN
 #define BRINDLE_EXPR_SET \
   op->var->number = acc; \
-  BRINDLE_DONE
+  BRINDLE_DONE_INSIDE
 #include "interp/expr_code.inc"
 #undef BRINDLE_EXPR_REFUSED
 #undef BRINDLE_EXPR_END
@@ -436,6 +447,10 @@ RunExpression:
 #undef BRINDLE_CALLED
 #undef BRINDLE_DONE_JUMP
 #undef BRINDLE_DONE
+#undef BRINDLE_DONE_INSIDE
+#undef BRINDLE_DONE_AT_INSIDE
+#undef BRINDLE_DONE_AT_WITH
+#undef BRINDLE_DISPATCH_INSIDE
 #undef BRINDLE_DONE_AT
 #undef BRINDLE_DISPATCH
 #ifdef __EMSCRIPTEN__
