@@ -154,19 +154,20 @@ inline double ForSingle(double value) {
   return single;
 }
 
-// The frame of a loop that starts: the limit and step rounded as above.
-inline ForFrame MakeForFrame(uint32_t varKey, double limit, double step, int32_t returnIndex,
-                             Value* var = nullptr, uint32_t generation = 0) {
-  ForFrame frame{.varKey = varKey,
-                 .returnIndex = returnIndex,
-                 .limit = ForSingle(limit),
-                 .step = ForSingle(step),
-                 .var = var,
-                 .returnOffset = static_cast<uint64_t>(static_cast<uint32_t>(returnIndex)) * sizeof(Command),
-                 .generation = generation};
+// Fills the frame of a loop that starts, in place: the limit and step rounded as above. (A frame
+// built aside and copied in whole is copied in pieces wider than the stores that built it, which
+// the processor cannot forward: a stall at every FOR.)
+inline void SetForFrame(ForFrame& frame, uint32_t varKey, double limit, double step, int32_t returnIndex,
+                        Value* var = nullptr, uint32_t generation = 0) {
+  frame.varKey = varKey;
+  frame.returnIndex = returnIndex;
+  frame.limit = ForSingle(limit);
+  frame.step = ForSingle(step);
+  frame.var = var;
+  frame.returnOffset = static_cast<uint64_t>(static_cast<uint32_t>(returnIndex)) * sizeof(Command);
+  frame.generation = generation;
   frame.direction = frame.step > 0 ? 1.0 : frame.step < 0 ? -1.0 : 0.0;
   frame.directedLimit = frame.limit * frame.direction;
-  return frame;
 }
 
 // The variables start a new generation (a scalar became an array, or all were cleared): compiled

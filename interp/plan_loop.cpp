@@ -53,12 +53,13 @@ bool For(Interpreter& in, const Plan& p, int32_t& next) {
     var.number = old;
     return false;
   }
-  ForFrame frame = MakeForFrame(p.varKey, limit, step, next, p.var, in.variables.generation);
+  ForFrame& frame = in.forStack[in.forDepth];  // pushed when the loop runs
+  SetForFrame(frame, p.varKey, limit, step, next, p.var, in.variables.generation);
   if (ForEnded(frame, var.number)) {
     next = p.target;
     return true;
   }
-  in.forStack[in.forDepth++] = frame;
+  ++in.forDepth;
   return true;
 }
 
@@ -358,10 +359,11 @@ ForSingles :  // For() with operands that cannot fail
   var.number = SingleValue(BRINDLE_PLAN->expr);
   double limit = SingleValue(BRINDLE_PLAN->more[0]);
   double step = BRINDLE_PLAN->more.size() > 1 ? SingleValue(BRINDLE_PLAN->more[1]) : 1.0;
-  ForFrame frame = MakeForFrame(BRINDLE_PLAN->varKey, limit, step, BRINDLE_INDEX + 1, BRINDLE_PLAN->var,
-                                in.variables.generation);
+  ForFrame& frame = in.forStack[in.forDepth];  // pushed when the loop runs
+  SetForFrame(frame, BRINDLE_PLAN->varKey, limit, step, BRINDLE_INDEX + 1, BRINDLE_PLAN->var,
+              in.variables.generation);
   if (ForEnded(frame, var.number)) BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_PLAN->target));
-  in.forStack[in.forDepth++] = frame;
+  ++in.forDepth;
   BRINDLE_DONE_INSIDE;
 }
 SetString:
