@@ -200,22 +200,20 @@ bool RunGeneral(const CompiledExpr& e, double& result);
   return &a->numbers[static_cast<size_t>(index)];
 }
 
-// A subscript truncated toward zero, less one, as an unsigned index: NaN, anything below 1 and
-// anything too large for 64 bits come out past the end of every array.
-[[gnu::always_inline]] inline uint64_t SubscriptIndex(double x) {
-#ifdef __x86_64__
-  return static_cast<uint64_t>(_mm_cvttsd_si64(_mm_set_sd(x))) - 1;  // NaN and overflow: INT64_MIN
-#else
-  return x >= 1.0 && x < 0x1p62 ? static_cast<uint64_t>(static_cast<int64_t>(x)) - 1 : UINT64_MAX;
-#endif
-}
-
 // The element of a one-subscript numeric array into element, or false when the walk must report
 // the subscript. Only DIM gives a variable an array, and it marks the variable an array first.
 [[gnu::always_inline]] inline bool ElementAt1(const Value& var, double x, double*& element) {
   ArrayData* a = var.array.get();
-  uint64_t index = SubscriptIndex(x);
+#ifdef __x86_64__
+  // The subscript truncated, less one, as an unsigned index: NaN, anything below 1 and anything
+  // too large for 64 bits (INT64_MIN) come out past the end of every array.
+  uint64_t index = static_cast<uint64_t>(_mm_cvttsd_si64(_mm_set_sd(x))) - 1;
   if (!a || index >= a->count1) return false;
+#else
+  // Elsewhere (wasm) a conversion tests its range itself: the bound is tested on the double.
+  if (!a || !(x >= 1.0 && x < a->end1)) return false;
+  size_t index = static_cast<size_t>(static_cast<int32_t>(x) - 1);
+#endif
   element = a->numbers.data() + index;
   return true;
 }

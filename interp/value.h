@@ -24,6 +24,7 @@ struct ArrayData {
   // The numbers of a one-subscript array (0 for other ranks and texts), so that the hot element code
   // bounds a subscript with one unsigned comparison.
   uint64_t count1 = 0;
+  double end1 = 0;  // count1 + 1, for a bound tested on the subscript itself
   std::vector<double> numbers;
   std::vector<std::string> texts;
 };

@@ -120,5 +120,6 @@ void BuildArray(Value& var, const int32_t* dims, int rank) {
     a->numbers.assign(total, 0.0);
   a->rank = rank;
   a->count1 = rank == 1 && !var.isString ? static_cast<uint64_t>(dims[0]) : 0;
+  a->end1 = static_cast<double>(a->count1) + 1.0;
   var.array = std::move(a);
 }
