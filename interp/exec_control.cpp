@@ -115,13 +115,14 @@ void ExecFor(Interpreter& interp) {
     if (interp.errorCode || stepValue.isString) return RaiseError(interp, kErrTypeMismatch);
     step = stepValue.number;
   }
-  ForFrame frame = MakeForFrame(key, limit.number, step, interp.nextIndex);
   if (interp.forDepth >= kMaxFor) return RaiseError(interp, kErrTooManyFor);
+  ForFrame& frame = interp.forStack[interp.forDepth];  // pushed when the loop runs
+  SetForFrame(frame, key, limit.number, step, interp.nextIndex);
   if (ForEnded(frame, FindVariable(interp, name, key, true)->number)) {
     SkipForBody(interp);
     return;
   }
-  interp.forStack[interp.forDepth++] = frame;
+  ++interp.forDepth;
 }
 
 void ExecNext(Interpreter& interp) {

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#ifdef __x86_64__
+#include <emmintrin.h>
+#endif
+
 #include "dalib/da_array.h"
 #include "interp/operators.h"
 #include "interp/value.h"
@@ -196,11 +200,22 @@ bool RunGeneral(const CompiledExpr& e, double& result);
   return &a->numbers[static_cast<size_t>(index)];
 }
 
-// The element of a one-subscript numeric array, or null when the walk must report the subscript.
-[[gnu::always_inline]] inline double* ElementAt1(const Value& var, double x) {
+// The element of a one-subscript numeric array into element, or false when the walk must report
+// the subscript. Only DIM gives a variable an array, and it marks the variable an array first.
+[[gnu::always_inline]] inline bool ElementAt1(const Value& var, double x, double*& element) {
   ArrayData* a = var.array.get();
-  if (!var.isArray || !a || !(x >= 1.0 && x < a->end1)) return nullptr;
-  return &a->numbers[static_cast<size_t>(static_cast<int32_t>(x) - 1)];
+#ifdef __x86_64__
+  // The subscript truncated, less one, as an unsigned index: NaN, anything below 1 and anything
+  // too large for 64 bits (INT64_MIN) come out past the end of every array.
+  uint64_t index = static_cast<uint64_t>(_mm_cvttsd_si64(_mm_set_sd(x))) - 1;
+  if (!a || index >= a->count1) return false;
+#else
+  // Elsewhere (wasm) a conversion tests its range itself: the bound is tested on the double.
+  if (!a || !(x >= 1.0 && x < a->end1)) return false;
+  size_t index = static_cast<size_t>(static_cast<int32_t>(x) - 1);
+#endif
+  element = a->numbers.data() + index;
+  return true;
 }
 
 // The element's value, or false when the walk must report the subscripts.

@@ -30,6 +30,10 @@ struct ForFrame {
   Value* var = nullptr;
   uint64_t returnOffset = 0;  // returnIndex as the run loop finds a command: its byte offset
   uint32_t generation = 0;
+  // The step's sign (1, -1, or 0 for a step of 0 or NaN) and the limit times it, so that the
+  // end test is one comparison whatever the direction (multiplying by 1 or -1 is exact).
+  double direction = 0;
+  double directedLimit = 0;
 };
 
 constexpr int kMaxFor = 8;
@@ -150,16 +154,20 @@ inline double ForSingle(double value) {
   return single;
 }
 
-// The frame of a loop that starts: the limit and step rounded as above.
-inline ForFrame MakeForFrame(uint32_t varKey, double limit, double step, int32_t returnIndex,
-                             Value* var = nullptr, uint32_t generation = 0) {
-  return ForFrame{.varKey = varKey,
-                  .returnIndex = returnIndex,
-                  .limit = ForSingle(limit),
-                  .step = ForSingle(step),
-                  .var = var,
-                  .returnOffset = static_cast<uint64_t>(static_cast<uint32_t>(returnIndex)) * sizeof(Command),
-                  .generation = generation};
+// Fills the frame of a loop that starts, in place: the limit and step rounded as above. (A frame
+// built aside and copied in whole is copied in pieces wider than the stores that built it, which
+// the processor cannot forward: a stall at every FOR.)
+inline void SetForFrame(ForFrame& frame, uint32_t varKey, double limit, double step, int32_t returnIndex,
+                        Value* var = nullptr, uint32_t generation = 0) {
+  frame.varKey = varKey;
+  frame.returnIndex = returnIndex;
+  frame.limit = ForSingle(limit);
+  frame.step = ForSingle(step);
+  frame.var = var;
+  frame.returnOffset = static_cast<uint64_t>(static_cast<uint32_t>(returnIndex)) * sizeof(Command);
+  frame.generation = generation;
+  frame.direction = frame.step > 0 ? 1.0 : frame.step < 0 ? -1.0 : 0.0;
+  frame.directedLimit = frame.limit * frame.direction;
 }
 
 // The variables start a new generation (a scalar became an array, or all were cleared): compiled
@@ -171,9 +179,10 @@ inline void StartVariableGeneration(Interpreter& in) {
 }
 
 // A loop is over when its variable stands past the limit in the step's direction (a step of 0
-// never ends it). FOR tests the start, NEXT each new value.
+// never ends it: 0 > 0, or NaN from an infinite side, is false). FOR tests the start, NEXT each
+// new value.
 inline bool ForEnded(const ForFrame& frame, double value) {
-  return frame.step > 0 ? value > frame.limit : frame.step < 0 && value < frame.limit;
+  return value * frame.direction > frame.directedLimit;
 }
 
 // GOSUB: remembers the command after it (next); false when the stack is full (the last slot

@@ -305,6 +305,38 @@ PlanKind Specialize(Plan& p, PlanKind kind) {
 
 }  // namespace
 
+// The run loop goes on from most kinds' code to the next command, or jumps to their landing (a
+// FOR to its target), without testing for the program's end: a command whose code could leave
+// the program that way (the last one, or one jumping past the end) runs by its executor. The
+// kinds whose next command is found at run time (RETURN, NEXT, those called out) test it.
+namespace {
+
+bool StaysInProgram(const Plan& plan, int32_t index, int32_t count) {
+  auto inside = [count](int32_t target) { return target >= 0 && target < count; };
+  switch (plan.kind) {
+    case kPlanNone:
+    case kPlanReturn:
+    case kPlanFor:
+    case kPlanNext:
+    case kPlanNextNamed:
+    case kPlanSetString:
+    case kPlanSetElement:
+    case kPlanSetElement1:
+      return true;
+    case kPlanForSingles:
+      return inside(index + 1) && inside(plan.target);
+    case kPlanIf:
+    case kPlanWhile:
+    case kPlanJump:
+    case kPlanGosub:
+      return inside(index + 1) && inside(plan.landing);
+    default:  // the comparison kinds jump too
+      return inside(index + 1) && (plan.kind < kPlanTestLtV || inside(plan.landing));
+  }
+}
+
+}  // namespace
+
 void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
   Plan& plan = command.plan;
   plan.kind = kPlanNone;
@@ -324,6 +356,7 @@ void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
     FoldStore(plan.expr.ops);
   }
   plan.landing = PastPassedOver(interp, plan.target);
+  if (!StaysInProgram(plan, index, interp.commands.Count())) plan.kind = kPlanNone;
   plan.epoch = PlanEpoch(interp);
 }
 

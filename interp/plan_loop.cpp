@@ -35,8 +35,8 @@ bool SetElement(const Plan& p) {
 bool SetElement1(const Plan& p) {
   double value, subscript;
   if (!RunCompiled(p.expr, value) || !RunCompiled(p.more[0], subscript)) return false;
-  double* element = ElementAt1(*p.var, subscript);
-  if (!element) return false;
+  double* element;
+  if (!ElementAt1(*p.var, subscript, element)) return false;
   *element = value;
   return true;
 }
@@ -53,12 +53,13 @@ bool For(Interpreter& in, const Plan& p, int32_t& next) {
     var.number = old;
     return false;
   }
-  ForFrame frame = MakeForFrame(p.varKey, limit, step, next, p.var, in.variables.generation);
+  ForFrame& frame = in.forStack[in.forDepth];  // pushed when the loop runs
+  SetForFrame(frame, p.varKey, limit, step, next, p.var, in.variables.generation);
   if (ForEnded(frame, var.number)) {
     next = p.target;
     return true;
   }
-  in.forStack[in.forDepth++] = frame;
+  ++in.forDepth;
   return true;
 }
 
@@ -130,6 +131,12 @@ bool SetString(Interpreter& in, const Plan& p) {
     out.append(views[k]);
   MoveText(target, out);
   return true;
+}
+
+// The innermost FOR frame, depth (at least 1) being the stack's: found from the frame past it, so
+// that the depth is not first decreased and widened.
+[[gnu::always_inline]] inline const ForFrame& TopFor(const Interpreter& in, int32_t depth) {
+  return (in.forStack + static_cast<uint32_t>(depth))[-1];
 }
 
 // The byte offset of command index in the program list; -1 (the end of a run) is past the end,
@@ -233,10 +240,15 @@ int RunCode(Interpreter& in, int budget) {
 #define BRINDLE_PLAN_REF (BRINDLE_COMMAND.plan)
 #define BRINDLE_PLAN (&BRINDLE_PLAN_REF)
 // To the code of the command at offset at (compiling it first when it has none of this epoch);
-// out when there is no such command.
-#define BRINDLE_DISPATCH                                                                \
+// out when there is no such command. BRINDLE_DISPATCH_INSIDE: at is known to be a command (see
+// StaysInProgram).
+#define BRINDLE_DISPATCH      \
+  do {                        \
+    if (at >= end) goto Stop; \
+    BRINDLE_DISPATCH_INSIDE;  \
+  } while (0)
+#define BRINDLE_DISPATCH_INSIDE                                                         \
   do {                                                                                  \
-    if (at >= end) goto Stop;                                                           \
     if constexpr (kTrace)                                                               \
       if (BRINDLE_COMMAND.code != kPlanNone && BRINDLE_COMMAND.code != kPlanPassOver && \
           BRINDLE_COMMAND.code != kCodeCompile)                                         \
@@ -244,7 +256,8 @@ int RunCode(Interpreter& in, int budget) {
     BRINDLE_GOTO_KIND;                                                                  \
   } while (0)
 // The command ran and the run goes on at offset to: count it, tick for the next one, and on.
-#define BRINDLE_DONE_AT(to)                                            \
+// BRINDLE_DONE_AT_INSIDE: to is known to be a command.
+#define BRINDLE_DONE_AT_WITH(to, dispatch)                             \
   do {                                                                 \
     uint64_t to_ = (to);                                               \
     last = at;                                                         \
@@ -254,11 +267,16 @@ int RunCode(Interpreter& in, int budget) {
       TickAccel(in.accelFilter, in.accel);                             \
       if (!in.accel && !in.accelFilter.calibrating) goto TickingEnded; \
     }                                                                  \
-    BRINDLE_DISPATCH;                                                  \
+    dispatch;                                                          \
   } while (0)
+#define BRINDLE_DONE_AT(to) BRINDLE_DONE_AT_WITH(to, BRINDLE_DISPATCH)
+#define BRINDLE_DONE_AT_INSIDE(to) BRINDLE_DONE_AT_WITH(to, BRINDLE_DISPATCH_INSIDE)
+// On to the next command: _INSIDE where it is known to be one.
 #define BRINDLE_DONE BRINDLE_DONE_AT(at + sizeof(Command))
+#define BRINDLE_DONE_INSIDE BRINDLE_DONE_AT_INSIDE(at + sizeof(Command))
 // The same, going to command target (a plan's landing) when jump holds.
-#define BRINDLE_DONE_JUMP(jump, target) BRINDLE_DONE_AT((jump) ? OffsetOf(target) : at + sizeof(Command))
+#define BRINDLE_DONE_JUMP(jump, target) \
+  BRINDLE_DONE_AT_INSIDE((jump) ? OffsetOf(target) : at + sizeof(Command))
 // A statement called out: general starts as the index after it.
 #define BRINDLE_CALLED(call)            \
   do {                                  \
@@ -270,17 +288,17 @@ int RunCode(Interpreter& in, int budget) {
   BRINDLE_DISPATCH;
 SetVar:
   BRINDLE_PLAN->var->number = BRINDLE_PLAN->right->number;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 SetNum:
   BRINDLE_PLAN->var->number = BRINDLE_PLAN->constant;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 #define BRINDLE_SET(name)                                                               \
   Set##name##V : BRINDLE_PLAN->var->number =                                            \
       BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->right->number); \
-  BRINDLE_DONE;                                                                         \
+  BRINDLE_DONE_INSIDE;                                                                  \
   Set##name##N : BRINDLE_PLAN->var->number =                                            \
       BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->constant);      \
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
   BRINDLE_PLAN_ARITHMETIC(BRINDLE_SET)
 #undef BRINDLE_SET
 #define BRINDLE_TEST(name)                                                                                   \
@@ -293,11 +311,11 @@ SetNum:
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 #define BRINDLE_TEST(name)                                                                                   \
-  TestElement##name##V : element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);               \
-  if (!element) goto Refused;                                                                                \
+  TestElement##name##V                                                                                       \
+      : if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;              \
   BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_PLAN->right->number), BRINDLE_PLAN->landing); \
-  TestElement##name##N : element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);               \
-  if (!element) goto Refused;                                                                                \
+  TestElement##name##N                                                                                       \
+      : if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;              \
   BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_PLAN->constant), BRINDLE_PLAN->landing);
   BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
@@ -316,7 +334,7 @@ SetExpr:  // its expression ends with the store (kEndSet)
   BRINDLE_EXPR_FIRST;
 SetResult:
   BRINDLE_PLAN->var->number = acc;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 SetPair:
   BRINDLE_PLAN->var->number =
       Binary(BRINDLE_PLAN->expr.pairOp,
@@ -324,12 +342,12 @@ SetPair:
                                                     : BRINDLE_PLAN->expr.ops[0].number,
              BRINDLE_PLAN->expr.ops[1].code >= kAddVar ? BRINDLE_PLAN->expr.ops[1].var->number
                                                        : BRINDLE_PLAN->expr.ops[1].number);
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 Jump:
-  BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->landing));
+  BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_PLAN->landing));
 Gosub:
   if (!PushGosub(in, BRINDLE_INDEX + 1)) goto Refused;
-  BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->landing));
+  BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_PLAN->landing));
 Return:
   BRINDLE_CALLED(PopGosub(in, general));
 For:
@@ -341,11 +359,12 @@ ForSingles :  // For() with operands that cannot fail
   var.number = SingleValue(BRINDLE_PLAN->expr);
   double limit = SingleValue(BRINDLE_PLAN->more[0]);
   double step = BRINDLE_PLAN->more.size() > 1 ? SingleValue(BRINDLE_PLAN->more[1]) : 1.0;
-  ForFrame frame = MakeForFrame(BRINDLE_PLAN->varKey, limit, step, BRINDLE_INDEX + 1, BRINDLE_PLAN->var,
-                                in.variables.generation);
-  if (ForEnded(frame, var.number)) BRINDLE_DONE_AT(OffsetOf(BRINDLE_PLAN->target));
-  in.forStack[in.forDepth++] = frame;
-  BRINDLE_DONE;
+  ForFrame& frame = in.forStack[in.forDepth];  // pushed when the loop runs
+  SetForFrame(frame, BRINDLE_PLAN->varKey, limit, step, BRINDLE_INDEX + 1, BRINDLE_PLAN->var,
+              in.variables.generation);
+  if (ForEnded(frame, var.number)) BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_PLAN->target));
+  ++in.forDepth;
+  BRINDLE_DONE_INSIDE;
 }
 SetString:
   BRINDLE_CALLED(SetString(in, BRINDLE_PLAN_REF));
@@ -357,59 +376,62 @@ Next:
   // The loop variable straight from the frame a FOR pushed in these variables' generation (a new
   // one takes it from the frames); any other case is called out.
   {
-    if (in.forDepth == 0) goto Refused;
-    ForFrame& frame = in.forStack[in.forDepth - 1];
+    int32_t depth = in.forDepth;
+    if (depth == 0) goto Refused;
+    const ForFrame& frame = TopFor(in, depth);
     Value* var = frame.var;
     if (!var) goto NextCalled;
     double value = var->number + frame.step;
+    uint64_t back = frame.returnOffset;
     var->number = value;
     if (ForEnded(frame, value)) {
-      --in.forDepth;
+      in.forDepth = depth - 1;
       BRINDLE_DONE;
     }
-    BRINDLE_DONE_AT(frame.returnOffset);
+    BRINDLE_DONE_AT(back);
   }
 NextNamed :  // the variable named, when it is the innermost loop's
 {
-  if (in.forDepth == 0) goto Refused;
-  ForFrame& frame = in.forStack[in.forDepth - 1];
+  int32_t depth = in.forDepth;
+  if (depth == 0) goto Refused;
+  const ForFrame& frame = TopFor(in, depth);
   if (BRINDLE_PLAN->varKey != frame.varKey) goto NextCalled;
   double value = BRINDLE_PLAN->var->number + frame.step;
+  uint64_t back = frame.returnOffset;
   BRINDLE_PLAN->var->number = value;
   if (ForEnded(frame, value)) {
-    --in.forDepth;
+    in.forDepth = depth - 1;
     BRINDLE_DONE;
   }
-  BRINDLE_DONE_AT(frame.returnOffset);
+  BRINDLE_DONE_AT(back);
 }
 NextCalled:
   BRINDLE_CALLED(Next(in, BRINDLE_PLAN_REF, general));
 SetElementSingles:
-  element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->more[0].ops[0].code == kVar
-                                               ? BRINDLE_PLAN->more[0].ops[0].var->number
-                                               : BRINDLE_PLAN->more[0].ops[0].number);
-  if (!element) goto Refused;
+  if (!ElementAt1(*BRINDLE_PLAN->var,
+                  BRINDLE_PLAN->more[0].ops[0].code == kVar ? BRINDLE_PLAN->more[0].ops[0].var->number
+                                                            : BRINDLE_PLAN->more[0].ops[0].number,
+                  element))
+    goto Refused;
   *element = BRINDLE_PLAN->expr.ops[0].code == kVar ? BRINDLE_PLAN->expr.ops[0].var->number
                                                     : BRINDLE_PLAN->expr.ops[0].number;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 SetElementAtVar:
-  element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);
-  if (!element) goto Refused;
+  if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;
   *element = BRINDLE_PLAN->right->number;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 SetElementAtVarNum:
-  element = ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number);
-  if (!element) goto Refused;
+  if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;
   *element = BRINDLE_PLAN->constant;
-  BRINDLE_DONE;
+  BRINDLE_DONE_INSIDE;
 PassOver:
   at += sizeof(Command);
-  BRINDLE_DISPATCH;  // not counted, as the executors' path passes these over
+  BRINDLE_DISPATCH_INSIDE;  // not counted, as the executors' path passes these over
 Compile:
   // Compiling may create variables but starts no new generation, so the epoch holds.
   DecodePlan(in, BRINDLE_COMMAND, BRINDLE_INDEX);
   BRINDLE_COMMAND.code = BRINDLE_COMMAND.plan.kind;
-  BRINDLE_DISPATCH;
+  BRINDLE_DISPATCH_INSIDE;
 
 RunExpression:
   op = BRINDLE_PLAN->expr.ops.data();
@@ -419,7 +441,7 @@ RunExpression:
 #define BRINDLE_EXPR_END BRINDLE_EXPR_RETURN
 #define BRINDLE_EXPR_SET \
   op->var->number = acc; \
-  BRINDLE_DONE
+  BRINDLE_DONE_INSIDE
 #include "interp/expr_code.inc"
 #undef BRINDLE_EXPR_REFUSED
 #undef BRINDLE_EXPR_END
@@ -427,6 +449,10 @@ RunExpression:
 #undef BRINDLE_CALLED
 #undef BRINDLE_DONE_JUMP
 #undef BRINDLE_DONE
+#undef BRINDLE_DONE_INSIDE
+#undef BRINDLE_DONE_AT_INSIDE
+#undef BRINDLE_DONE_AT_WITH
+#undef BRINDLE_DISPATCH_INSIDE
 #undef BRINDLE_DONE_AT
 #undef BRINDLE_DISPATCH
 #ifdef __EMSCRIPTEN__

@@ -21,9 +21,10 @@ constexpr size_t kMaxStringLength = size_t{1} << 24;
 struct ArrayData {
   int32_t rank = 0;  // 0 after a re-DIM that failed: every subscript is then out of range
   int32_t dims[4] = {};
-  // One past the last subscript of a one-subscript array, as a double (0 for other ranks), so
-  // that the hot element code bounds a subscript with one comparison.
-  double end1 = 0;
+  // The numbers of a one-subscript array (0 for other ranks and texts), so that the hot element code
+  // bounds a subscript with one unsigned comparison.
+  uint64_t count1 = 0;
+  double end1 = 0;  // count1 + 1, for a bound tested on the subscript itself
   std::vector<double> numbers;
   std::vector<std::string> texts;
 };

@@ -119,6 +119,7 @@ void BuildArray(Value& var, const int32_t* dims, int rank) {
   else
     a->numbers.assign(total, 0.0);
   a->rank = rank;
-  a->end1 = rank == 1 ? dims[0] + 1.0 : 0.0;
+  a->count1 = rank == 1 && !var.isString ? static_cast<uint64_t>(dims[0]) : 0;
+  a->end1 = static_cast<double>(a->count1) + 1.0;
   var.array = std::move(a);
 }
