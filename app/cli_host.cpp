@@ -391,7 +391,7 @@ bool Drive(Session& s) {
   // slice; otherwise slices run back to back until a flush is due or a break comes.
   RunBudget budget;
   if (!s.peer && s.flushEvery > 0)
-    budget = {.slices = std::numeric_limits<int>::max(), .stop = &g_hostDue, .planStretch = 2048};
+    budget = {.slices = std::numeric_limits<int>::max(), .stop = &g_hostDue, .codeStretch = 2048};
   while (EngineBusy(interp)) {
     if (TakeBreak()) {
       BreakRun(interp);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dalib/da_array.h"
-#include "interp/plan.h"
+#include "interp/command_code.h"
 #include "interp/token.h"
 
 // A power of two in size, so that the run loop finds a command by its index with a shift.
@@ -14,8 +14,8 @@ struct alignas(256) Command {
   std::string text;       // the line as typed, without leading white space, keywords capitalised
   int32_t level = 0;      // block level: nesting of IF/FOR/WHILE
   DaArray<Token> tokens;  // exactly as many as the line holds: a program may have millions
-  Plan plan;              // the decoded form the run loop may use instead of the executor
-  // The run loop's kind of this command: plan.kind once compiled in the current epoch
+  CommandCode compiled;   // the compiled form the run loop may use instead of the executor
+  // The run loop's kind of this command: code.kind once compiled in the current epoch
   // (Interpreter::codeEpoch), else kCodeCompile.
   uint8_t code = kCodeCompile;
 };

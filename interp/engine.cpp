@@ -9,13 +9,13 @@
 #include <ctime>
 
 #include "dalib/da_log.h"
+#include "interp/code_run.h"
 #include "interp/dispatch_inline.h"
 #include "interp/errors.h"
 #include "interp/executors.h"
 #include "interp/interpreter.h"
 #include "interp/null_view.h"
 #include "interp/parser.h"
-#include "interp/plan_run.h"
 #include "interp/tokenizer.h"
 #include "interp/variables.h"
 
@@ -232,9 +232,9 @@ template <bool kTrace>
   return ExecuteNext<kTrace>(interp, budget);
 }
 
-// The slice's clock: read after each command its executor ran, never after a plan. Plans finish in
-// a bounded, short time, so a slice of plans alone needs no clock; the first executor command
-// starts the clock, and the slice ends once 0.125 s have passed since.
+// The slice's clock: read after each command its executor ran, never after a compiled command. Compiled
+// commands finish in a bounded, short time, so a slice of compiled commands alone needs no clock; the first
+// executor command starts the clock, and the slice ends once 0.125 s have passed since.
 //
 // In the browser build each read is a call out of the module, dear beside a short command such
 // as PRINT: there the clock is read at every kCommandsPerRead-th executor command only, so a
@@ -295,7 +295,7 @@ bool RunSliceLoop(Interpreter& interp) {
 
 }  // namespace
 
-bool RunSliceInPlans(Interpreter& interp) {
+bool RunSliceInCode(Interpreter& interp) {
   if (IsListing(interp)) {
     if (!interp.paused) ContinueListing(interp);
     return false;
@@ -305,10 +305,10 @@ bool RunSliceInPlans(Interpreter& interp) {
 }
 
 void RunSlice(Interpreter& interp) {
-  RunSliceInPlans(interp);
+  RunSliceInCode(interp);
 }
 
-bool ContinuePlans(Interpreter& interp, int budget) {
+bool ContinueCode(Interpreter& interp, int budget) {
   // A traced run goes slice by slice: a command handed to its executor at the end of a stretch
   // would be entered, and logged, again by the next slice.
   if (interp.trace) return false;

@@ -13,13 +13,13 @@ struct Interpreter;
 // Sets the null seams where none is set and resets the run state.
 void InitInterpreter(Interpreter& interp);
 void Step(Interpreter& interp);
-// RunSlice, true when the slice ended because its budget ran out inside a run of plans: the next
-// command has a plan too, and nothing that the checks between slices or before a slice's first
+// RunSlice, true when the slice ended because its budget ran out inside a run of compiled commands: the next
+// command is compiled too, and nothing that the checks between slices or before a slice's first
 // command read has changed since the slice began.
-bool RunSliceInPlans(Interpreter& interp);
-// Goes on with such a run of plans for at most budget commands, with no checks between them;
-// true when all of them ran (the run of plans goes on).
-bool ContinuePlans(Interpreter& interp, int budget);
+bool RunSliceInCode(Interpreter& interp);
+// Goes on with such a run of compiled commands for at most budget commands, with no checks between them;
+// true when all of them ran (the run of compiled commands goes on).
+bool ContinueCode(Interpreter& interp, int budget);
 int Dispatch(Interpreter& interp, Command& command);
 
 // A line committed at the console's input line. It answers an INPUT typed at the console, or,

@@ -193,12 +193,12 @@ HostNeed RunUntilHostNeeded(Engine& engine, const RunBudget& budget) {
   auto start =
       budget.seconds > 0 ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
   for (int slice = 0;;) {
-    if (RunSliceInPlans(engine) && budget.planStretch > 0) {
-      // Plans change nothing the checks between slices or a slice's first step read.
+    if (RunSliceInCode(engine) && budget.codeStretch > 0) {
+      // Compiled commands change nothing the checks between slices or a slice's first step read.
       if (!budget.stop)
-        ContinuePlans(engine, budget.planStretch);
+        ContinueCode(engine, budget.codeStretch);
       else
-        while (!StopRaised(budget) && ContinuePlans(engine, budget.planStretch)) {
+        while (!StopRaised(budget) && ContinueCode(engine, budget.codeStretch)) {
         }
     }
     if (HostNeeded(engine, true, need)) return need;
@@ -256,9 +256,9 @@ void SetTrace(Engine& engine, bool on) {
 }
 
 void SetWalk(Engine& engine, bool on) {
-  engine.decodePlans = !on;
+  engine.compileCode = !on;
   engine.compileExpressions = !on;
-  ++engine.programGeneration;  // plans decoded before are decoded again (to none)
+  ++engine.programGeneration;  // commands compiled before are compiled again (to none)
 }
 
 bool BeginProgramLoad(Engine& engine) {

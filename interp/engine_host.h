@@ -98,9 +98,9 @@ struct RunBudget {
   int slices = 1;                           // at most this many slices
   double seconds = 0;                       // when above 0, no slice starts once this much time has passed
   const std::atomic<bool>* stop = nullptr;  // no slice starts once this is raised
-  // A slice that ends inside a run of plans goes on by plans alone in stretches of this many
-  // commands (0: none): one stretch per slice, or stretch after stretch until stop is raised.
-  int planStretch = 0;
+  // A slice that ends inside a run of compiled commands goes on by compiled commands alone in stretches of
+  // this many commands (0: none): one stretch per slice, or stretch after stretch until stop is raised.
+  int codeStretch = 0;
 };
 // Runs slices until the host is needed and says why. Called when nothing waits it runs at least
 // one slice; called while something waits it runs none and says what. A host's whole loop:

@@ -65,7 +65,7 @@ bool Declare(Interpreter& in) {
     RaiseError(in, kErrArrayBounds);
     return false;
   }
-  // Plans and compiled expressions read scalars without asking whether they became arrays: a
+  // Compiled commands and compiled expressions read scalars without asking whether they became arrays: a
   // scalar that does has them decoded again.
   if (!var->isArray) StartVariableGeneration(in);
   var->isArray = true;

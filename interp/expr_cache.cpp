@@ -347,7 +347,7 @@ void CompileExpression(Interpreter& in, const DaArray<Token>& tokens, int32_t st
   e.ops.emplace_back();  // kEnd
 }
 
-// The general loop: the code itself is in expr_code.inc, which the plans' loop includes too.
+// The general loop: the code itself is in expr_code.inc, which the compiled commands' loop includes too.
 bool RunGeneral(const CompiledExpr& e, double& result) {
   BRINDLE_EXPR_TABLE;
   double stack[kMaxStack + 2];

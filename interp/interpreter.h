@@ -25,7 +25,7 @@ struct ForFrame {
   int32_t returnIndex = 0;
   double limit = 0;  // rounded to single precision, as the loop compares
   double step = 1;   // rounded to single precision too
-  // The loop variable as a plan found it (null from the executor), while the variables are of
+  // The loop variable as compiled code found it (null from the executor), while the variables are of
   // that generation: NEXT need not look it up.
   Value* var = nullptr;
   uint64_t returnOffset = 0;  // returnIndex as the run loop finds a command: its byte offset
@@ -49,17 +49,17 @@ struct Interpreter {
   std::unordered_map<uint32_t, int32_t> labelIndex;
   char drive = 'A';
   bool rawLoad = false;
-  // Counts changes of the program list, its levels and labels: decoded plans of an older one are
+  // Counts changes of the program list, its levels and labels: compiled commands of an older one are
   // decoded again (their jump targets may have moved).
   uint32_t programGeneration = 1;
   // The block partners of this version of the program (a cache the block scans fill).
   mutable BlockIndex blocks;
   // False: every statement runs by its executor (the tests compare the two ways).
-  bool decodePlans = true;
+  bool compileCode = true;
   // False: every expression is walked from its tokens (the tests compare the two ways).
   bool compileExpressions = true;
 
-  // The epoch (PlanEpoch) of the run loop's kinds in the commands (Command::code).
+  // The epoch (CodeEpoch) of the run loop's kinds in the commands (Command::code).
   uint64_t codeEpoch = 0;
 
   // Variables, and the compiled forms of the expressions that read them
@@ -144,11 +144,11 @@ struct Interpreter {
   PeerLink* peer = nullptr;
 };
 
-// The rules the executors and the decoded plans share, each written once.
+// The rules the executors and the compiled commands share, each written once.
 
 // FOR's limit and step are kept in single precision, so FOR X = 0.7 TO 0.7 runs zero times. The
 // float goes through memory: GCC 12's -O2 vectorizer, pairing the limit's and the step's round
-// trips, dropped both conversions in the plans' copy of FOR.
+// trips, dropped both conversions in the compiled commands' copy of FOR.
 inline double ForSingle(double value) {
   volatile float single = static_cast<float>(value);
   return single;

@@ -1,6 +1,6 @@
 #pragma once
 // The numeric operators, written once: the evaluator's Apply, the compiled pair (Binary), the
-// threaded expression code (expr_code.inc), the run loop's pair kinds (plan_loop.cpp) and the
+// threaded expression code (expr_code.inc), the run loop's pair kinds (code_loop.cpp) and the
 // compiler's table of written operators take them from here. A comparison gives 1 when it holds,
 // else 0. The loops expand the BRINDLE_OPERATOR_ macros themselves: the same text the operator
 // was written as, so the compiler makes of them what it made of the operator.

@@ -242,7 +242,7 @@ bool ScanToken(Scanner& s) {
 
 void Tokenize(Interpreter& interp, Command& command) {
   command.tokens.Clear();
-  command.plan.epoch = 0;  // new tokens: decode again
+  command.compiled.epoch = 0;  // new tokens: decode again
   command.code = kCodeCompile;
   char scratch[256];
   size_t n = std::min<size_t>(command.text.size(), 255);

@@ -39,7 +39,7 @@ void EngineDriver::Tick() {
   int next = -1;  // ms until the next tick; -1 stops the timer
   if (!held_ && Active() && outputVisible_()) {
     RunBudget burst{
-        .slices = std::numeric_limits<int>::max(), .seconds = kBurstMs / 1000.0, .planStretch = 2048};
+        .slices = std::numeric_limits<int>::max(), .seconds = kBurstMs / 1000.0, .codeStretch = 2048};
     HostNeed need = engine_.RunUntilHostNeeded(burst);
     std::string fault = engine_.TakeFault();
     if (!fault.empty()) {

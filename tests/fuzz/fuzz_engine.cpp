@@ -152,9 +152,9 @@ void Drive(Interpreter& interp, FuzzView& view, std::mt19937& rng) {
     }
     interp.paused = false;
     interp.sleepUntil = 0;
-    // Every other slice as the command line and the window run them: plans carried on.
+    // Every other slice as the command line and the window run them: compiled commands carried on.
     if (slice % 2)
-      RunUntilHostNeeded(interp, {.slices = 1, .planStretch = 64});
+      RunUntilHostNeeded(interp, {.slices = 1, .codeStretch = 64});
     else
       RunSlice(interp);
   }

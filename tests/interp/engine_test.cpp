@@ -251,7 +251,7 @@ TEST_F(EngineRun, SliceLogLines) {
   fclose(log);
 }
 
-// --walk: the same run, with no plan decoded and no expression compiled.
+// --walk: the same run, with no command and no expression compiled.
 TEST(EngineWalk, RunsByTheExecutorsAlone) {
   for (bool walk : {false, true}) {
     Interpreter interp;
@@ -266,7 +266,7 @@ TEST(EngineWalk, RunsByTheExecutorsAlone) {
     EXPECT_EQ(view.printed, "2550\nOK\n") << "walk " << walk;
     int decoded = 0;
     for (const Command& command : interp.commands)
-      decoded += command.plan.kind != kPlanNone && command.plan.kind != kPlanPassOver;
+      decoded += command.compiled.kind != kCodeNone && command.compiled.kind != kCodePassOver;
     EXPECT_EQ(decoded > 0, !walk);
     EXPECT_EQ(interp.exprCache.entries.empty(), walk);
   }

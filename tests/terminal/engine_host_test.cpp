@@ -80,7 +80,7 @@ TEST_F(EngineHost, AProgramWaitsForInputPauseAndSleep) {
 // ends, or, once the flag is raised, after one slice.
 TEST_F(EngineHost, RunUntilHostNeededStopsAtTheFlag) {
   std::atomic<bool> stop{true};
-  const RunBudget budget{.slices = std::numeric_limits<int>::max(), .stop = &stop, .planStretch = 2048};
+  const RunBudget budget{.slices = std::numeric_limits<int>::max(), .stop = &stop, .codeStretch = 2048};
   SetProgramText(engine(), "FOR I = 1 TO 500\nNEXT\nPRINT \"DONE\"");
   StartRun(engine());
   EXPECT_EQ(RunUntilHostNeeded(engine(), budget), HostNeed::kBudget);
@@ -185,11 +185,12 @@ TEST_F(EngineHost, RunUntilHostNeededKeepsToItsBudget) {
   }
   BreakRun(engine());
 
-  // A slice of plans alone goes on by plans in stretches: until the flag, or one per slice.
+  // A slice of compiled commands alone goes on by compiled commands in stretches: until the flag, or one per
+  // slice.
   SetProgramText(engine(), "FOR I = 1 TO 3000\nNEXT\nPRINT I");
   StartRun(engine());
   stop = false;
-  EXPECT_EQ(RunUntilHostNeeded(engine(), {.slices = 1, .stop = &stop, .planStretch = 64}), HostNeed::kBudget);
+  EXPECT_EQ(RunUntilHostNeeded(engine(), {.slices = 1, .stop = &stop, .codeStretch = 64}), HostNeed::kBudget);
   EXPECT_EQ(host.printed.find("3001"), std::string::npos);
   EXPECT_EQ(RunUntilHostNeeded(engine(), {.slices = 1}), HostNeed::kEnded);  // PRINT, the end
   EXPECT_NE(host.printed.find("3001\nOK\n"), std::string::npos);
@@ -210,17 +211,17 @@ TEST(EngineHostPeer, ARunWaitingOnThePeerSaysSo) {
   EXPECT_EQ(RunUntilHostNeeded(*engine, {.slices = 1000}), HostNeed::kPeer);
 }
 
-// A slice of plans alone runs on for the commands asked for, and stops at the first command an
+// A slice of compiled commands alone runs on for the commands asked for, and stops at the first command an
 // executor must run.
 TEST_F(EngineHost, OneSliceCarriesALoopOfPlansOn) {
   SetProgramText(engine(), "FOR I = 1 TO 3000\nNEXT\nPRINT I");
   StartRun(engine());
   int calls = 0;
   while (host.printed.find("3001") == std::string::npos && calls < 1000) {
-    RunUntilHostNeeded(engine(), {.slices = 1, .planStretch = 2048});
+    RunUntilHostNeeded(engine(), {.slices = 1, .codeStretch = 2048});
     ++calls;
   }
-  // 3,001 commands of plans in two calls (RunSlice would take 94), the second stopping at PRINT;
+  // 3,001 compiled commands in two calls (RunSlice would take 94), the second stopping at PRINT;
   // the third runs PRINT and ends the run.
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(host.printed, "3001\nOK\n");

@@ -265,7 +265,7 @@ EMSCRIPTEN_KEEPALIVE int bw_slices(double budget) {
     int slices = 1;
     for (double before = start;;) {
       if (!g_page->view.Drawn()) g_page->view.Redraw();
-      switch (RunUntilHostNeeded(engine, {.slices = slices, .planStretch = 2048})) {
+      switch (RunUntilHostNeeded(engine, {.slices = slices, .codeStretch = 2048})) {
         case HostNeed::kEnded:
           wait = g_page->view.IsInputing() ? 2 : 0;  // the immediate prompt's field
           return;

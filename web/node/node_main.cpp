@@ -94,7 +94,7 @@ struct Session {
 bool Drive(Session& s) {
   Engine& interp = s.interp;
   std::string line;
-  const RunBudget budget{.slices = std::numeric_limits<int>::max(), .planStretch = 4096};
+  const RunBudget budget{.slices = std::numeric_limits<int>::max(), .codeStretch = 4096};
   for (;;) {
     if (!s.view.Drawn()) s.view.Redraw();  // as the screen would after RETINA, before the next slice
     switch (RunUntilHostNeeded(interp, budget)) {

@@ -9,9 +9,9 @@
 #include "dalib/da_log.h"
 #include "interp/accel.h"
 #include "interp/builtins.h"
+#include "interp/code_run.h"
+#include "interp/command_code.h"
 #include "interp/interpreter.h"
-#include "interp/plan.h"
-#include "interp/plan_run.h"
 #include "interp/variables.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 // exactly as the executor would, or changes nothing and leaves it to the executor; next is the
 // index of the command after it, which a jump changes.
 
-bool SetElement(const Plan& p) {
+bool SetElement(const CommandCode& p) {
   double value, subs[4];
   if (!RunCompiled(p.expr, value)) return false;
   int n = static_cast<int>(p.more.size());
@@ -32,7 +32,7 @@ bool SetElement(const Plan& p) {
   return true;
 }
 
-bool SetElement1(const Plan& p) {
+bool SetElement1(const CommandCode& p) {
   double value, subscript;
   if (!RunCompiled(p.expr, value) || !RunCompiled(p.more[0], subscript)) return false;
   double* element;
@@ -43,7 +43,7 @@ bool SetElement1(const Plan& p) {
 
 // FOR: the loop variable takes the start before the limit and step are read (they may use it);
 // when the statement cannot finish here the variable gets its old value back.
-bool For(Interpreter& in, const Plan& p, int32_t& next) {
+bool For(Interpreter& in, const CommandCode& p, int32_t& next) {
   Value& var = *p.var;
   double start, limit, step = 1.0;
   if (var.isArray || in.forDepth >= kMaxFor || !RunCompiled(p.expr, start)) return false;
@@ -64,7 +64,7 @@ bool For(Interpreter& in, const Plan& p, int32_t& next) {
 }
 
 // NEXT whose loop variable is not the frame's own from a FOR of this generation.
-bool Next(Interpreter& in, const Plan& p, int32_t& next) {
+bool Next(Interpreter& in, const CommandCode& p, int32_t& next) {
   if (in.forDepth == 0) return false;
   const ForFrame& frame = in.forStack[in.forDepth - 1];
   Value* var = p.var;
@@ -86,7 +86,7 @@ bool Next(Interpreter& in, const Plan& p, int32_t& next) {
 
 // A string sum: every piece is read before the target changes, so a sum that reads its own target
 // is built aside and swapped in (the target's old buffer is kept for the next one).
-bool SetString(Interpreter& in, const Plan& p) {
+bool SetString(Interpreter& in, const CommandCode& p) {
   Value& target = *p.var;
   if (target.isArray) return false;
   std::string_view views[kMaxStringPieces];
@@ -174,11 +174,11 @@ bool SetString(Interpreter& in, const Plan& p) {
 template <bool kTick, bool kTrace>
 int RunCode(Interpreter& in, int budget) {
 #ifndef __EMSCRIPTEN__
-  static void* const kCode[] = {&&Declined,  // kPlanNone: its executor runs it
+  static void* const kCode[] = {&&Declined,  // kCodeNone: its executor runs it
                                 &&SetNumber,
                                 &&SetElement,
-                                &&Test,  // kPlanIf
-                                &&Test,  // kPlanWhile
+                                &&Test,  // kCodeIf
+                                &&Test,  // kCodeWhile
                                 &&Jump,
                                 &&Gosub,
                                 &&Return,
@@ -197,13 +197,13 @@ int RunCode(Interpreter& in, int budget) {
                                 &&NextNamed,
                                 &&ForSingles,
 #define BRINDLE_LABELS(name) &&Set##name##V, &&Set##name##N,
-                                BRINDLE_PLAN_ARITHMETIC(BRINDLE_LABELS)
+                                BRINDLE_CODE_ARITHMETIC(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
 #define BRINDLE_LABELS(name) &&Test##name##V, &&Test##name##N,
-                                        BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
+                                        BRINDLE_CODE_COMPARISONS(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
 #define BRINDLE_LABELS(name) &&TestElement##name##V, &&TestElement##name##N,
-                                            BRINDLE_PLAN_COMPARISONS(BRINDLE_LABELS)
+                                            BRINDLE_CODE_COMPARISONS(BRINDLE_LABELS)
 #undef BRINDLE_LABELS
                                     && Compile};  // kCodeCompile
   static_assert(std::size(kCode) == kCodeCompile + 1);
@@ -222,7 +222,7 @@ int RunCode(Interpreter& in, int budget) {
   Command* const commands = in.commands.At(0);
   ResetCodeIfStale(in);
   // at: the byte offset of the command whose code runs, then of the one after it, so that its
-  // code and plan are found without a multiplication. Unsigned (-1, the end of the run, is past
+  // its kind and compiled form are found without a multiplication. Unsigned (-1, the end of the run, is past
   // end). last: the command that ran before it. There is no third offset for "next": one
   // register fewer keeps the budget out of memory.
   char* const base = reinterpret_cast<char*>(commands);
@@ -236,9 +236,9 @@ int RunCode(Interpreter& in, int budget) {
 // The command at offset at, and its index.
 #define BRINDLE_COMMAND (*reinterpret_cast<Command*>(base + at))
 #define BRINDLE_INDEX static_cast<int32_t>(at / sizeof(Command))
-// Its plan, found from at in each kind's code (a pointer kept across the jumps would be spilled).
-#define BRINDLE_PLAN_REF (BRINDLE_COMMAND.plan)
-#define BRINDLE_PLAN (&BRINDLE_PLAN_REF)
+// Its compiled form, found from at in each kind's code (a pointer kept across the jumps would be spilled).
+#define BRINDLE_CODE_REF (BRINDLE_COMMAND.compiled)
+#define BRINDLE_PLAN (&BRINDLE_CODE_REF)
 // To the code of the command at offset at (compiling it first when it has none of this epoch);
 // out when there is no such command. BRINDLE_DISPATCH_INSIDE: at is known to be a command (see
 // StaysInProgram).
@@ -250,7 +250,7 @@ int RunCode(Interpreter& in, int budget) {
 #define BRINDLE_DISPATCH_INSIDE                                                         \
   do {                                                                                  \
     if constexpr (kTrace)                                                               \
-      if (BRINDLE_COMMAND.code != kPlanNone && BRINDLE_COMMAND.code != kPlanPassOver && \
+      if (BRINDLE_COMMAND.code != kCodeNone && BRINDLE_COMMAND.code != kCodePassOver && \
           BRINDLE_COMMAND.code != kCodeCompile)                                         \
         TraceCompiled(in, BRINDLE_COMMAND, static_cast<uint32_t>(BRINDLE_INDEX));       \
     BRINDLE_GOTO_KIND;                                                                  \
@@ -274,7 +274,7 @@ int RunCode(Interpreter& in, int budget) {
 // On to the next command: _INSIDE where it is known to be one.
 #define BRINDLE_DONE BRINDLE_DONE_AT(at + sizeof(Command))
 #define BRINDLE_DONE_INSIDE BRINDLE_DONE_AT_INSIDE(at + sizeof(Command))
-// The same, going to command target (a plan's landing) when jump holds.
+// The same, going to command target (a compiled jump's landing) when jump holds.
 #define BRINDLE_DONE_JUMP(jump, target) \
   BRINDLE_DONE_AT_INSIDE((jump) ? OffsetOf(target) : at + sizeof(Command))
 // A statement called out: general starts as the index after it.
@@ -299,7 +299,7 @@ SetNum:
   Set##name##N : BRINDLE_PLAN->var->number =                                            \
       BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->constant);      \
   BRINDLE_DONE_INSIDE;
-  BRINDLE_PLAN_ARITHMETIC(BRINDLE_SET)
+  BRINDLE_CODE_ARITHMETIC(BRINDLE_SET)
 #undef BRINDLE_SET
 #define BRINDLE_TEST(name)                                                                                   \
   Test##name##V                                                                                              \
@@ -308,7 +308,7 @@ SetNum:
   Test##name##N                                                                                              \
       : BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->constant),      \
                           BRINDLE_PLAN->landing);
-  BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
+  BRINDLE_CODE_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 #define BRINDLE_TEST(name)                                                                                   \
   TestElement##name##V                                                                                       \
@@ -317,7 +317,7 @@ SetNum:
   TestElement##name##N                                                                                       \
       : if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;              \
   BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_PLAN->constant), BRINDLE_PLAN->landing);
-  BRINDLE_PLAN_COMPARISONS(BRINDLE_TEST)
+  BRINDLE_CODE_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 Test:
   BRINDLE_EXPR_THEN(TestResult);
@@ -351,7 +351,7 @@ Gosub:
 Return:
   BRINDLE_CALLED(PopGosub(in, general));
 For:
-  BRINDLE_CALLED(For(in, BRINDLE_PLAN_REF, general));
+  BRINDLE_CALLED(For(in, BRINDLE_CODE_REF, general));
 ForSingles :  // For() with operands that cannot fail
 {
   Value& var = *BRINDLE_PLAN->var;
@@ -367,11 +367,11 @@ ForSingles :  // For() with operands that cannot fail
   BRINDLE_DONE_INSIDE;
 }
 SetString:
-  BRINDLE_CALLED(SetString(in, BRINDLE_PLAN_REF));
+  BRINDLE_CALLED(SetString(in, BRINDLE_CODE_REF));
 SetElement:
-  BRINDLE_CALLED(SetElement(BRINDLE_PLAN_REF));
+  BRINDLE_CALLED(SetElement(BRINDLE_CODE_REF));
 SetElement1:
-  BRINDLE_CALLED(SetElement1(BRINDLE_PLAN_REF));
+  BRINDLE_CALLED(SetElement1(BRINDLE_CODE_REF));
 Next:
   // The loop variable straight from the frame a FOR pushed in these variables' generation (a new
   // one takes it from the frames); any other case is called out.
@@ -406,7 +406,7 @@ NextNamed :  // the variable named, when it is the innermost loop's
   BRINDLE_DONE_AT(back);
 }
 NextCalled:
-  BRINDLE_CALLED(Next(in, BRINDLE_PLAN_REF, general));
+  BRINDLE_CALLED(Next(in, BRINDLE_CODE_REF, general));
 SetElementSingles:
   if (!ElementAt1(*BRINDLE_PLAN->var,
                   BRINDLE_PLAN->more[0].ops[0].code == kVar ? BRINDLE_PLAN->more[0].ops[0].var->number
@@ -429,8 +429,8 @@ PassOver:
   BRINDLE_DISPATCH_INSIDE;  // not counted, as the executors' path passes these over
 Compile:
   // Compiling may create variables but starts no new generation, so the epoch holds.
-  DecodePlan(in, BRINDLE_COMMAND, BRINDLE_INDEX);
-  BRINDLE_COMMAND.code = BRINDLE_COMMAND.plan.kind;
+  CompileCommand(in, BRINDLE_COMMAND, BRINDLE_INDEX);
+  BRINDLE_COMMAND.code = BRINDLE_COMMAND.compiled.kind;
   BRINDLE_DISPATCH_INSIDE;
 
 RunExpression:
@@ -458,68 +458,68 @@ RunExpression:
 #ifdef __EMSCRIPTEN__
 KindSwitch:
   switch (BRINDLE_COMMAND.code) {
-    case kPlanSetNumber:
+    case kCodeSetNumber:
       goto SetNumber;
-    case kPlanSetElement:
+    case kCodeSetElement:
       goto SetElement;
-    case kPlanIf:
-    case kPlanWhile:
+    case kCodeIf:
+    case kCodeWhile:
       goto Test;
-    case kPlanJump:
+    case kCodeJump:
       goto Jump;
-    case kPlanGosub:
+    case kCodeGosub:
       goto Gosub;
-    case kPlanReturn:
+    case kCodeReturn:
       goto Return;
-    case kPlanFor:
+    case kCodeFor:
       goto For;
-    case kPlanNext:
+    case kCodeNext:
       goto Next;
-    case kPlanSetString:
+    case kCodeSetString:
       goto SetString;
-    case kPlanPassOver:
+    case kCodePassOver:
       goto PassOver;
-    case kPlanSetElement1:
+    case kCodeSetElement1:
       goto SetElement1;
-    case kPlanSetElementSingles:
+    case kCodeSetElementSingles:
       goto SetElementSingles;
-    case kPlanSetElementAtVar:
+    case kCodeSetElementAtVar:
       goto SetElementAtVar;
-    case kPlanSetElementAtVarNum:
+    case kCodeSetElementAtVarNum:
       goto SetElementAtVarNum;
-    case kPlanSetVar:
+    case kCodeSetVar:
       goto SetVar;
-    case kPlanSetNum:
+    case kCodeSetNum:
       goto SetNum;
-    case kPlanSetPair:
+    case kCodeSetPair:
       goto SetPair;
-    case kPlanSetExpr:
+    case kCodeSetExpr:
       goto SetExpr;
-    case kPlanNextNamed:
+    case kCodeNextNamed:
       goto NextNamed;
-    case kPlanForSingles:
+    case kCodeForSingles:
       goto ForSingles;
 #define BRINDLE_CASES(name) \
-  case kPlanSet##name##V:   \
+  case kCodeSet##name##V:   \
     goto Set##name##V;      \
-  case kPlanSet##name##N:   \
+  case kCodeSet##name##N:   \
     goto Set##name##N;
-      BRINDLE_PLAN_ARITHMETIC(BRINDLE_CASES)
+      BRINDLE_CODE_ARITHMETIC(BRINDLE_CASES)
 #undef BRINDLE_CASES
 #define BRINDLE_CASES(name)       \
-  case kPlanTest##name##V:        \
+  case kCodeTest##name##V:        \
     goto Test##name##V;           \
-  case kPlanTest##name##N:        \
+  case kCodeTest##name##N:        \
     goto Test##name##N;           \
-  case kPlanTestElement##name##V: \
+  case kCodeTestElement##name##V: \
     goto TestElement##name##V;    \
-  case kPlanTestElement##name##N: \
+  case kCodeTestElement##name##N: \
     goto TestElement##name##N;
-      BRINDLE_PLAN_COMPARISONS(BRINDLE_CASES)
+      BRINDLE_CODE_COMPARISONS(BRINDLE_CASES)
 #undef BRINDLE_CASES
     case kCodeCompile:
       goto Compile;
-    default:  // kPlanNone: its executor runs it
+    default:  // kCodeNone: its executor runs it
       goto Declined;
   }
 #endif
@@ -527,7 +527,7 @@ KindSwitch:
 #undef BRINDLE_INDEX
 #undef BRINDLE_COMMAND
 #undef BRINDLE_PLAN
-#undef BRINDLE_PLAN_REF
+#undef BRINDLE_CODE_REF
 #undef BRINDLE_EXPR_THEN
 #undef BRINDLE_TESTS_TestResult
 #undef BRINDLE_TESTS_SetResult

@@ -1,13 +1,13 @@
 #pragma once
-// The run loop's code (plan_loop.cpp) and what compiles a command for it (plan.cpp).
+// The run loop's code (code_loop.cpp) and what compiles a command for it (compile.cpp).
 
 #include <cstdint>
 
+#include "interp/command_code.h"
 #include "interp/interpreter.h"
-#include "interp/plan.h"
 
 // The program and variables a command was compiled for: code of another epoch compiles again.
-inline uint64_t PlanEpoch(const Interpreter& in) {
+inline uint64_t CodeEpoch(const Interpreter& in) {
   return (static_cast<uint64_t>(in.programGeneration) << 32) | in.variables.generation;
 }
 
@@ -15,15 +15,15 @@ inline uint64_t PlanEpoch(const Interpreter& in) {
 // the variables changed since the kinds were last set.
 void ResetCode(Interpreter& in);
 inline void ResetCodeIfStale(Interpreter& in) {
-  if (in.codeEpoch != PlanEpoch(in)) [[unlikely]]
+  if (in.codeEpoch != CodeEpoch(in)) [[unlikely]]
     ResetCode(in);
 }
 
-// Compiles command (at index in the program list) into command.plan.
-void DecodePlan(Interpreter& interp, Command& command, int32_t index);
+// Compiles command (at index in the program list) into command.compiled.
+void CompileCommand(Interpreter& interp, Command& command, int32_t index);
 
 // Runs the commands from nextIndex on by their code, at most budget (at least 1) of them, until
-// one needs its executor (its kind is kPlanNone, or its code cannot finish it without an error:
+// one needs its executor (its kind is kCodeNone, or its code cannot finish it without an error:
 // then it has changed nothing). Returns how many ran; nextIndex is the command it stopped at, and
 // current and lastIndex the last that ran. Lines passed over are not counted. No INPUT may be
 // pending. kTick: the accelerometer ticks before each command after the first (none reads it).

@@ -1,12 +1,12 @@
-// Decoding a program command into its plan. Only exact, error-free shapes are decoded; the
+// Compiling a program command into its CommandCode. Only exact, error-free shapes are decoded; the
 // executor keeps every other form, with all of its errors.
-#include "interp/plan.h"
+#include "interp/command_code.h"
 
 #include "interp/blocks.h"
 #include "interp/builtins.h"
+#include "interp/code_run.h"
 #include "interp/interpreter.h"
 #include "interp/parser.h"
-#include "interp/plan_run.h"
 #include "interp/variables.h"
 
 namespace {
@@ -39,14 +39,14 @@ bool IsCommaOrClose(const Token& t) {
 class Decoder {
  public:
   Decoder(Interpreter& in, Command& command, int32_t index)
-      : in_(in), c_(command), p_(command.plan), t_(command.tokens), index_(index) {
+      : in_(in), c_(command), p_(command.compiled), t_(command.tokens), index_(index) {
     // After a line-number label the statement starts at the next token.
     first_ = !t_.Empty() && IsKeyword(t_[0], kIdLabel) ? 1 : 0;
   }
 
-  PlanKind Decode() {
-    if (IsPassedOver(c_)) return kPlanPassOver;
-    if (t_.Count() <= first_) return kPlanNone;
+  CodeKind Decode() {
+    if (IsPassedOver(c_)) return kCodePassOver;
+    if (t_.Count() <= first_) return kCodeNone;
     switch (c_.id) {
       case kIdAssign:
       case kIdLet:
@@ -58,18 +58,18 @@ class Decoder {
       case kIdWhile:
         return While();
       case kIdWend:
-        return OnlyKeyword() ? Jump(FindWhile(in_, index_)) : kPlanNone;
+        return OnlyKeyword() ? Jump(FindWhile(in_, index_)) : kCodeNone;
       case kIdGoto:
       case kIdGosub:
         return Label();
       case kIdReturn:
-        return OnlyKeyword() ? kPlanReturn : kPlanNone;
+        return OnlyKeyword() ? kCodeReturn : kCodeNone;
       case kIdFor:
         return For();
       case kIdNext:
         return Next();
       default:
-        return kPlanNone;
+        return kCodeNone;
     }
   }
 
@@ -93,48 +93,48 @@ class Decoder {
 
   bool OnlyKeyword() const { return Count() == first_ + 1; }
 
-  PlanKind Jump(int32_t target) {
-    if (target < 0) return kPlanNone;
+  CodeKind Jump(int32_t target) {
+    if (target < 0) return kCodeNone;
     p_.target = target;
-    return kPlanJump;
+    return kCodeJump;
   }
 
-  PlanKind Assignment() {
+  CodeKind Assignment() {
     int32_t i = first_;
     if (IsKeyword(t_[i], kIdLet)) ++i;
     if (i + 2 < Count() && IsStringName(t_[i])) return StringAssignment(i);
-    if (i + 2 >= Count() || !IsNumberName(t_[i])) return kPlanNone;
+    if (i + 2 >= Count() || !IsNumberName(t_[i])) return kCodeNone;
     Value* var = FindVariable(in_, t_[i].text.c_str(), t_[i].hash, true);
     p_.var = var;
-    if (IsPunct(t_[i + 1], '=')) return Expression(i + 2, p_.expr, Count()) ? kPlanSetNumber : kPlanNone;
-    if (!IsPunct(t_[i + 1], '(')) return kPlanNone;
+    if (IsPunct(t_[i + 1], '=')) return Expression(i + 2, p_.expr, Count()) ? kCodeSetNumber : kCodeNone;
+    if (!IsPunct(t_[i + 1], '(')) return kCodeNone;
     int32_t at = i + 2;
     for (;;) {
-      if (p_.more.size() == 4) return kPlanNone;
+      if (p_.more.size() == 4) return kCodeNone;
       int32_t end;
       if (!ExpressionUntil(at, p_.more.emplace_back(), IsCommaOrClose, end) || end == Count())
-        return kPlanNone;
+        return kCodeNone;
       at = end + 1;
       if (IsPunct(t_[end], ')')) break;
     }
-    if (at >= Count() || !IsPunct(t_[at], '=')) return kPlanNone;
-    return Expression(at + 1, p_.expr, Count()) ? kPlanSetElement : kPlanNone;
+    if (at >= Count() || !IsPunct(t_[at], '=')) return kCodeNone;
+    return Expression(at + 1, p_.expr, Count()) ? kCodeSetElement : kCodeNone;
   }
 
-  PlanKind StringAssignment(int32_t i) {
-    if (!IsPunct(t_[i + 1], '=')) return kPlanNone;
+  CodeKind StringAssignment(int32_t i) {
+    if (!IsPunct(t_[i + 1], '=')) return kCodeNone;
     Value* var = FindVariable(in_, t_[i].text.c_str(), t_[i].hash, true);
     p_.var = var;
     for (int32_t at = i + 2;;) {
-      if (p_.pieces.size() == kMaxStringPieces || !Piece(at)) return kPlanNone;
+      if (p_.pieces.size() == kMaxStringPieces || !Piece(at)) return kCodeNone;
       if (at == Count()) break;
-      if (!IsPunct(t_[at], '+') || ++at == Count()) return kPlanNone;
+      if (!IsPunct(t_[at], '+') || ++at == Count()) return kCodeNone;
     }
     // S$ = S$ + ...: appended in place unless a later piece reads S$ too.
     p_.appends = p_.pieces[0].kind == kPieceVar && p_.pieces[0].var == var;
     for (size_t k = 1; k < p_.pieces.size(); ++k)
       if (p_.pieces[k].var == var) p_.appends = false;
-    return kPlanSetString;
+    return kCodeSetString;
   }
 
   // One operand of a string sum at token at, which it moves past.
@@ -182,97 +182,97 @@ class Decoder {
     return true;
   }
 
-  PlanKind If() {
+  CodeKind If() {
     int32_t then = Count() - 1;
-    if (!IsKeyword(t_[then], kIdThen) || !Expression(first_ + 1, p_.expr, then)) return kPlanNone;
+    if (!IsKeyword(t_[then], kIdThen) || !Expression(first_ + 1, p_.expr, then)) return kCodeNone;
     p_.target = FindElseOrEnd(in_, index_);
-    return p_.target < 0 ? kPlanNone : kPlanIf;
+    return p_.target < 0 ? kCodeNone : kCodeIf;
   }
 
-  PlanKind While() {
-    if (!Expression(first_ + 1, p_.expr, Count())) return kPlanNone;
+  CodeKind While() {
+    if (!Expression(first_ + 1, p_.expr, Count())) return kCodeNone;
     int32_t wend = FindWend(in_, index_);
-    if (wend < 0) return kPlanNone;
+    if (wend < 0) return kCodeNone;
     p_.target = wend + 1;
-    return kPlanWhile;
+    return kCodeWhile;
   }
 
-  PlanKind Label() {
-    if (Count() != first_ + 2) return kPlanNone;
+  CodeKind Label() {
+    if (Count() != first_ + 2) return kCodeNone;
     const Token& name = t_[first_ + 1];
     p_.target = FindLabel(in_, name.text.c_str(), name.hash);
-    if (p_.target < 0) return kPlanNone;
-    return c_.id == kIdGoto ? kPlanJump : kPlanGosub;
+    if (p_.target < 0) return kCodeNone;
+    return c_.id == kIdGoto ? kCodeJump : kCodeGosub;
   }
 
-  PlanKind For() {
+  CodeKind For() {
     int32_t i = first_ + 1;
-    if (i + 2 >= Count() || !IsNumberName(t_[i]) || !IsPunct(t_[i + 1], '=')) return kPlanNone;
+    if (i + 2 >= Count() || !IsNumberName(t_[i]) || !IsPunct(t_[i + 1], '=')) return kCodeNone;
     p_.var = FindVariable(in_, t_[i].text.c_str(), t_[i].hash, true);
     p_.varKey = t_[i].hash;
     int32_t to;
     auto atTo = [](const Token& t) { return IsKeyword(t, kIdTo); };
-    if (!ExpressionUntil(i + 2, p_.expr, atTo, to) || to == Count()) return kPlanNone;
+    if (!ExpressionUntil(i + 2, p_.expr, atTo, to) || to == Count()) return kCodeNone;
     int32_t end;
     auto atStep = [](const Token& t) { return IsKeyword(t, kIdStep); };
-    if (!ExpressionUntil(to + 1, p_.more.emplace_back(), atStep, end)) return kPlanNone;
-    if (end < Count() && !Expression(end + 1, p_.more.emplace_back(), Count())) return kPlanNone;
+    if (!ExpressionUntil(to + 1, p_.more.emplace_back(), atStep, end)) return kCodeNone;
+    if (end < Count() && !Expression(end + 1, p_.more.emplace_back(), Count())) return kCodeNone;
     int32_t next = FindForEnd(in_, index_);
-    if (next < 0 || in_.commands[next].id != kIdNext) return kPlanNone;
+    if (next < 0 || in_.commands[next].id != kIdNext) return kCodeNone;
     p_.target = next + 1;
-    return kPlanFor;
+    return kCodeFor;
   }
 
-  PlanKind Next() {
-    if (OnlyKeyword()) return kPlanNext;
-    if (Count() != first_ + 2 || t_[first_ + 1].type != kName) return kPlanNone;
+  CodeKind Next() {
+    if (OnlyKeyword()) return kCodeNext;
+    if (Count() != first_ + 2 || t_[first_ + 1].type != kName) return kCodeNone;
     // NEXT with a name that is no variable yet is an error the executor reports.
     const Token& name = t_[first_ + 1];
     Value* var = LookUpVariable(in_.variables, name.hash);
-    if (!var) return kPlanNone;
+    if (!var) return kCodeNone;
     p_.var = var;
     p_.varKey = var->nameHash;
-    return kPlanNextNamed;
+    return kCodeNextNamed;
   }
 
   Interpreter& in_;
   Command& c_;
-  Plan& p_;
+  CommandCode& p_;
   const DaArray<Token>& t_;
   int32_t index_;
   int32_t first_ = 0;
 };
 
-// The kind with the shape of the plan's expression folded in, and its operands taken out.
-PlanKind Specialize(Plan& p, PlanKind kind) {
+// The kind with the shape of the compiled expression folded in, and its operands taken out.
+CodeKind Specialize(CommandCode& p, CodeKind kind) {
   const CompiledExpr& e = p.expr;
-  if (kind == kPlanSetElement && p.more.size() == 1) {
-    if (e.shape != kSingle || p.more[0].shape != kSingle) return kPlanSetElement1;
+  if (kind == kCodeSetElement && p.more.size() == 1) {
+    if (e.shape != kSingle || p.more[0].shape != kSingle) return kCodeSetElement1;
     const ExprOp& subscript = p.more[0].ops[0];
-    if (subscript.code != kVar) return kPlanSetElementSingles;
+    if (subscript.code != kVar) return kCodeSetElementSingles;
     p.left = subscript.var;
     if (e.ops[0].code == kVar) {
       p.right = e.ops[0].var;
-      return kPlanSetElementAtVar;
+      return kCodeSetElementAtVar;
     }
     p.constant = e.ops[0].number;
-    return kPlanSetElementAtVarNum;
+    return kCodeSetElementAtVarNum;
   }
-  if (kind == kPlanFor && e.shape == kSingle && p.more[0].shape == kSingle &&
+  if (kind == kCodeFor && e.shape == kSingle && p.more[0].shape == kSingle &&
       (p.more.size() == 1 || p.more[1].shape == kSingle))
-    return kPlanForSingles;
+    return kCodeForSingles;
   // An array target is an error the executor reports.
-  bool scalar = kind == kPlanSetNumber && !p.var->isArray;
-  bool test = kind == kPlanIf || kind == kPlanWhile;
+  bool scalar = kind == kCodeSetNumber && !p.var->isArray;
+  bool test = kind == kCodeIf || kind == kCodeWhile;
   if (!scalar && !test) return kind;
   const ExprOp* ops = e.ops.data();
   if (scalar && e.shape == kSingle) {
     if (ops[0].code == kVar) {
       p.right = ops[0].var;
-      return kPlanSetVar;
+      return kCodeSetVar;
     }
     p.constant = ops[0].number;
-    return kPlanSetNum;
+    return kCodeSetNum;
   }
   if (test && e.ops.size() == 4 && ops[0].code == kVar && ops[1].code == kElem1 && ops[2].code >= kLtNum &&
       ops[3].code == kEnd) {
@@ -286,21 +286,21 @@ PlanKind Specialize(Plan& p, PlanKind kind) {
     else
       p.right = ops[2].var;
     int op = ops[2].code - (number ? kLtNum : kLtVar);
-    return static_cast<PlanKind>(kPlanTestElementLtV + 2 * op + (number ? 1 : 0));
+    return static_cast<CodeKind>(kCodeTestElementLtV + 2 * op + (number ? 1 : 0));
   }
-  if (e.shape != kPair) return scalar ? kPlanSetExpr : kind;
+  if (e.shape != kPair) return scalar ? kCodeSetExpr : kind;
   bool arithmetic = e.pairOp <= kMul - kAdd, comparison = e.pairOp >= kLt - kAdd;
   if (ops[0].code != kVar || (scalar && !arithmetic) || (test && !comparison))
-    return scalar ? kPlanSetPair : kind;
+    return scalar ? kCodeSetPair : kind;
   p.left = ops[0].var;
   bool number = ops[1].code < kAddVar;
   if (number)
     p.constant = ops[1].number;
   else
     p.right = ops[1].var;
-  int first = scalar ? kPlanSetAddV : kPlanTestLtV;
+  int first = scalar ? kCodeSetAddV : kCodeTestLtV;
   int op = scalar ? e.pairOp : e.pairOp - (kLt - kAdd);
-  return static_cast<PlanKind>(first + 2 * op + (number ? 1 : 0));
+  return static_cast<CodeKind>(first + 2 * op + (number ? 1 : 0));
 }
 
 }  // namespace
@@ -311,57 +311,57 @@ PlanKind Specialize(Plan& p, PlanKind kind) {
 // kinds whose next command is found at run time (RETURN, NEXT, those called out) test it.
 namespace {
 
-bool StaysInProgram(const Plan& plan, int32_t index, int32_t count) {
+bool StaysInProgram(const CommandCode& code, int32_t index, int32_t count) {
   auto inside = [count](int32_t target) { return target >= 0 && target < count; };
-  switch (plan.kind) {
-    case kPlanNone:
-    case kPlanReturn:
-    case kPlanFor:
-    case kPlanNext:
-    case kPlanNextNamed:
-    case kPlanSetString:
-    case kPlanSetElement:
-    case kPlanSetElement1:
+  switch (code.kind) {
+    case kCodeNone:
+    case kCodeReturn:
+    case kCodeFor:
+    case kCodeNext:
+    case kCodeNextNamed:
+    case kCodeSetString:
+    case kCodeSetElement:
+    case kCodeSetElement1:
       return true;
-    case kPlanForSingles:
-      return inside(index + 1) && inside(plan.target);
-    case kPlanIf:
-    case kPlanWhile:
-    case kPlanJump:
-    case kPlanGosub:
-      return inside(index + 1) && inside(plan.landing);
+    case kCodeForSingles:
+      return inside(index + 1) && inside(code.target);
+    case kCodeIf:
+    case kCodeWhile:
+    case kCodeJump:
+    case kCodeGosub:
+      return inside(index + 1) && inside(code.landing);
     default:  // the comparison kinds jump too
-      return inside(index + 1) && (plan.kind < kPlanTestLtV || inside(plan.landing));
+      return inside(index + 1) && (code.kind < kCodeTestLtV || inside(code.landing));
   }
 }
 
 }  // namespace
 
-void DecodePlan(Interpreter& interp, Command& command, int32_t index) {
-  Plan& plan = command.plan;
-  plan.kind = kPlanNone;
-  plan.target = -1;
-  plan.var = nullptr;
-  plan.varKey = 0;
-  plan.more.clear();
-  plan.pieces.clear();
-  plan.appends = false;
-  plan.left = plan.right = nullptr;
-  plan.constant = 0;
-  plan.kind = interp.decodePlans ? Specialize(plan, Decoder(interp, command, index).Decode()) : kPlanNone;
-  if (plan.kind == kPlanSetExpr) {
+void CompileCommand(Interpreter& interp, Command& command, int32_t index) {
+  CommandCode& code = command.compiled;
+  code.kind = kCodeNone;
+  code.target = -1;
+  code.var = nullptr;
+  code.varKey = 0;
+  code.more.clear();
+  code.pieces.clear();
+  code.appends = false;
+  code.left = code.right = nullptr;
+  code.constant = 0;
+  code.kind = interp.compileCode ? Specialize(code, Decoder(interp, command, index).Decode()) : kCodeNone;
+  if (code.kind == kCodeSetExpr) {
     // The expression ends by storing its value: no jump back to the assignment.
-    plan.expr.ops.back().code = kEndSet;
-    plan.expr.ops.back().var = plan.var;
-    FoldStore(plan.expr.ops);
+    code.expr.ops.back().code = kEndSet;
+    code.expr.ops.back().var = code.var;
+    FoldStore(code.expr.ops);
   }
-  plan.landing = PastPassedOver(interp, plan.target);
-  if (!StaysInProgram(plan, index, interp.commands.Count())) plan.kind = kPlanNone;
-  plan.epoch = PlanEpoch(interp);
+  code.landing = PastPassedOver(interp, code.target);
+  if (!StaysInProgram(code, index, interp.commands.Count())) code.kind = kCodeNone;
+  code.epoch = CodeEpoch(interp);
 }
 
 void ResetCode(Interpreter& in) {
   for (Command& command : in.commands)
     command.code = kCodeCompile;
-  in.codeEpoch = PlanEpoch(in);
+  in.codeEpoch = CodeEpoch(in);
 }

@@ -17,10 +17,10 @@
 
 #include "dalib/da_log.h"
 #include "eval_fixture.h"
+#include "interp/command_code.h"
 #include "interp/engine.h"
 #include "interp/engine_host.h"
 #include "interp/parser.h"
-#include "interp/plan.h"
 
 namespace {
 
@@ -67,10 +67,10 @@ class CapturedLog {
   FILE* file_;
 };
 
-// plans: compiled code and expressions on (off: --walk); stretch: slices of code alone run on, as
+// compiled: compiled code and expressions on (off: --walk); stretch: slices of code alone run on, as
 // the command line and the window run them; trace: --trace, the log kept in the outcome. kinds
 // collects the kinds of the commands compiled.
-Outcome RunProgram(const std::string& program, bool plans, bool stretch = false,
+Outcome RunProgram(const std::string& program, bool compiled, bool stretch = false,
                    std::set<int>* kinds = nullptr, bool trace = false) {
   Interpreter interp;
   std::unique_ptr<CapturedLog> log;
@@ -80,7 +80,7 @@ Outcome RunProgram(const std::string& program, bool plans, bool stretch = false,
   interp.view = &view;
   interp.shell = &shell;
   InitInterpreter(interp);
-  SetWalk(interp, !plans);
+  SetWalk(interp, !compiled);
   SetTrace(interp, trace);
   srand(1);
   ParseTextToCommands(interp, program);
@@ -89,14 +89,14 @@ Outcome RunProgram(const std::string& program, bool plans, bool stretch = false,
   while (IsRunning(interp) && out.slices < 3000) {
     auto started = std::chrono::steady_clock::now();
     // Carried on as the hosts carry a slice that ended inside the code: one stretch at most.
-    if (RunSliceInPlans(interp) && stretch) ContinuePlans(interp, 100);
+    if (RunSliceInCode(interp) && stretch) ContinueCode(interp, 100);
     ++out.slices;
     if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(100)) out.slowSlice = true;
   }
   out.ended = !IsRunning(interp);
   for (int32_t i = 0; kinds && i < interp.commands.Count(); ++i) {
-    const Plan& plan = interp.commands.At(i)->plan;
-    if (plan.epoch != 0) kinds->insert(plan.kind);
+    const CommandCode& code = interp.commands.At(i)->compiled;
+    if (code.epoch != 0) kinds->insert(code.kind);
   }
   out.printed = view.printed;
   out.errors = shell.errors;
@@ -178,7 +178,7 @@ class ProgramMaker {
     return Expr(depth + 1) + Pick(kOps) + Expr(depth + 1);
   }
 
-  // A variable with an operator and a variable or a number: the shapes with plans of their own.
+  // A variable with an operator and a variable or a number: the shapes with compiled commands of their own.
   std::string Pair(bool comparison) {
     static const char* const kArithmetic[] = {" + ", " - ", " * "};
     static const char* const kComparisons[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
@@ -240,7 +240,7 @@ class ProgramMaker {
         loops_.pop_back();
         Add(Chance(0.6) ? "NEXT" : Chance(0.8) ? "NEXT " + var : "NEXT " + Pick(kNumbers));
       } else if (c < 72 && depth < 3) {
-        // An element compared with a single operand has plan kinds of its own; its subscript is
+        // An element compared with a single operand has code kinds of its own; its subscript is
         // mostly the loop's variable.
         static const char* const kTests[] = {" < ", " > ", " = ", " <> ", " <= ", " >= "};
         static const char* const kVars[] = {"I", "J", "K"};
@@ -302,23 +302,23 @@ class ProgramMaker {
 
 }  // namespace
 
-TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
+TEST(CodeAgreement, RandomProgramsRunAlikeCompiledAndWalked) {
   int finished = 0, stretchedEnded = 0;
   std::set<int> kinds;
   for (uint32_t seed = 1; seed <= 600; ++seed) {
     std::string program = ProgramMaker(seed).Make();
-    Outcome planned = RunProgram(program, true, false, &kinds);
+    Outcome compiled = RunProgram(program, true, false, &kinds);
     Outcome walked = RunProgram(program, false);
     // A run held back by the machine (a slice that may have ended on the clock) compares only
     // where both ended: cut off at the cap, each got as far as its slices let it.
-    bool onCount = !planned.slowSlice && !walked.slowSlice;
-    if (onCount || (planned.ended && walked.ended)) {
-      ASSERT_EQ(planned.printed, walked.printed) << "seed " << seed << "\n" << program;
-      ASSERT_EQ(planned.errors, walked.errors) << "seed " << seed << "\n" << program;
-      ASSERT_EQ(planned.lastIndex, walked.lastIndex) << "seed " << seed << "\n" << program;
+    bool onCount = !compiled.slowSlice && !walked.slowSlice;
+    if (onCount || (compiled.ended && walked.ended)) {
+      ASSERT_EQ(compiled.printed, walked.printed) << "seed " << seed << "\n" << program;
+      ASSERT_EQ(compiled.errors, walked.errors) << "seed " << seed << "\n" << program;
+      ASSERT_EQ(compiled.lastIndex, walked.lastIndex) << "seed " << seed << "\n" << program;
     }
     if (onCount) {
-      ASSERT_EQ(planned.slices, walked.slices) << "seed " << seed << "\n" << program;
+      ASSERT_EQ(compiled.slices, walked.slices) << "seed " << seed << "\n" << program;
     }
     if (walked.errors.empty()) ++finished;
     // A program that loops for ever gets further in as many stretches: only ended runs compare.
@@ -339,14 +339,14 @@ TEST(PlanAgreement, RandomProgramsRunAlikeWithAndWithoutPlans) {
   // The generator must reach the ends of programs, not only their errors.
   EXPECT_GT(finished, 100);
   EXPECT_GT(stretchedEnded, 500);
-  for (int kind = kPlanNone + 1; kind < kPlanKindCount; ++kind)
+  for (int kind = kCodeNone + 1; kind < kCodeKindCount; ++kind)
     EXPECT_TRUE(kinds.count(kind)) << "no program reached a compiled command of kind " << kind;
 }
 
 // Code that hands its command to the executor long into a run, where slices are carried on in
 // stretches: an element test past the array's end, a GOSUB past the stack's depth, an element
 // store past the end. The trace names each command once, as the executors' own run does.
-TEST(PlanAgreement, CommandsHandedOverInStretchesAreTracedOnce) {
+TEST(CodeAgreement, CommandsHandedOverInStretchesAreTracedOnce) {
   const char* programs[] = {
       "DIM A(500)\nI = 0\nL:\nI = I + 1\nIF A(I) > 0 THEN\nENDIF\nGOTO L\n",
       "D = 0\nS:\nD = D + 1\nGOSUB S\n",
