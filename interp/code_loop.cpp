@@ -238,7 +238,7 @@ int RunCode(Interpreter& in, int budget) {
 #define BRINDLE_INDEX static_cast<int32_t>(at / sizeof(Command))
 // Its compiled form, found from at in each kind's code (a pointer kept across the jumps would be spilled).
 #define BRINDLE_CODE_REF (BRINDLE_COMMAND.compiled)
-#define BRINDLE_PLAN (&BRINDLE_CODE_REF)
+#define BRINDLE_COMPILED (&BRINDLE_CODE_REF)
 // To the code of the command at offset at (compiling it first when it has none of this epoch);
 // out when there is no such command. BRINDLE_DISPATCH_INSIDE: at is known to be a command (see
 // StaysInProgram).
@@ -287,82 +287,84 @@ int RunCode(Interpreter& in, int budget) {
 
   BRINDLE_DISPATCH;
 SetVar:
-  BRINDLE_PLAN->var->number = BRINDLE_PLAN->right->number;
+  BRINDLE_COMPILED->var->number = BRINDLE_COMPILED->right->number;
   BRINDLE_DONE_INSIDE;
 SetNum:
-  BRINDLE_PLAN->var->number = BRINDLE_PLAN->constant;
+  BRINDLE_COMPILED->var->number = BRINDLE_COMPILED->constant;
   BRINDLE_DONE_INSIDE;
-#define BRINDLE_SET(name)                                                               \
-  Set##name##V : BRINDLE_PLAN->var->number =                                            \
-      BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->right->number); \
-  BRINDLE_DONE_INSIDE;                                                                  \
-  Set##name##N : BRINDLE_PLAN->var->number =                                            \
-      BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->constant);      \
+#define BRINDLE_SET(name)                                                                       \
+  Set##name##V : BRINDLE_COMPILED->var->number =                                                \
+      BRINDLE_OPERATOR_##name(BRINDLE_COMPILED->left->number, BRINDLE_COMPILED->right->number); \
+  BRINDLE_DONE_INSIDE;                                                                          \
+  Set##name##N : BRINDLE_COMPILED->var->number =                                                \
+      BRINDLE_OPERATOR_##name(BRINDLE_COMPILED->left->number, BRINDLE_COMPILED->constant);      \
   BRINDLE_DONE_INSIDE;
   BRINDLE_CODE_ARITHMETIC(BRINDLE_SET)
 #undef BRINDLE_SET
-#define BRINDLE_TEST(name)                                                                                   \
-  Test##name##V                                                                                              \
-      : BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->right->number), \
-                          BRINDLE_PLAN->landing);                                                            \
-  Test##name##N                                                                                              \
-      : BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(BRINDLE_PLAN->left->number, BRINDLE_PLAN->constant),      \
-                          BRINDLE_PLAN->landing);
+#define BRINDLE_TEST(name)                                                                                  \
+  Test##name##V : BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(BRINDLE_COMPILED->left->number,                \
+                                                             BRINDLE_COMPILED->right->number),              \
+                                    BRINDLE_COMPILED->landing);                                             \
+  Test##name##N : BRINDLE_DONE_JUMP(                                                                        \
+                      !BRINDLE_OPERATOR_##name(BRINDLE_COMPILED->left->number, BRINDLE_COMPILED->constant), \
+                      BRINDLE_COMPILED->landing);
   BRINDLE_CODE_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
-#define BRINDLE_TEST(name)                                                                                   \
-  TestElement##name##V                                                                                       \
-      : if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;              \
-  BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_PLAN->right->number), BRINDLE_PLAN->landing); \
-  TestElement##name##N                                                                                       \
-      : if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;              \
-  BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_PLAN->constant), BRINDLE_PLAN->landing);
+#define BRINDLE_TEST(name)                                                                              \
+  TestElement##name##V                                                                                  \
+      : if (!ElementAt1(*BRINDLE_COMPILED->var, BRINDLE_COMPILED->left->number, element)) goto Refused; \
+  BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_COMPILED->right->number),                \
+                    BRINDLE_COMPILED->landing);                                                         \
+  TestElement##name##N                                                                                  \
+      : if (!ElementAt1(*BRINDLE_COMPILED->var, BRINDLE_COMPILED->left->number, element)) goto Refused; \
+  BRINDLE_DONE_JUMP(!BRINDLE_OPERATOR_##name(*element, BRINDLE_COMPILED->constant),                     \
+                    BRINDLE_COMPILED->landing);
   BRINDLE_CODE_COMPARISONS(BRINDLE_TEST)
 #undef BRINDLE_TEST
 Test:
   BRINDLE_EXPR_THEN(TestResult);
   goto RunExpression;
 TestResult:
-  BRINDLE_DONE_JUMP(acc == 0.0, BRINDLE_PLAN->landing);
+  BRINDLE_DONE_JUMP(acc == 0.0, BRINDLE_COMPILED->landing);
 SetNumber:  // the target was an array when compiled: the executor reports it
-  if (BRINDLE_PLAN->var->isArray) goto Refused;
+  if (BRINDLE_COMPILED->var->isArray) goto Refused;
   BRINDLE_EXPR_THEN(SetResult);
   goto RunExpression;
 SetExpr:  // its expression ends with the store (kEndSet)
-  op = BRINDLE_PLAN->expr.ops.data();
+  op = BRINDLE_COMPILED->expr.ops.data();
   sp = 0;
   BRINDLE_EXPR_FIRST;
 SetResult:
-  BRINDLE_PLAN->var->number = acc;
+  BRINDLE_COMPILED->var->number = acc;
   BRINDLE_DONE_INSIDE;
 SetPair:
-  BRINDLE_PLAN->var->number =
-      Binary(BRINDLE_PLAN->expr.pairOp,
-             BRINDLE_PLAN->expr.ops[0].code == kVar ? BRINDLE_PLAN->expr.ops[0].var->number
-                                                    : BRINDLE_PLAN->expr.ops[0].number,
-             BRINDLE_PLAN->expr.ops[1].code >= kAddVar ? BRINDLE_PLAN->expr.ops[1].var->number
-                                                       : BRINDLE_PLAN->expr.ops[1].number);
+  BRINDLE_COMPILED->var->number =
+      Binary(BRINDLE_COMPILED->expr.pairOp,
+             BRINDLE_COMPILED->expr.ops[0].code == kVar ? BRINDLE_COMPILED->expr.ops[0].var->number
+                                                        : BRINDLE_COMPILED->expr.ops[0].number,
+             BRINDLE_COMPILED->expr.ops[1].code >= kAddVar ? BRINDLE_COMPILED->expr.ops[1].var->number
+                                                           : BRINDLE_COMPILED->expr.ops[1].number);
   BRINDLE_DONE_INSIDE;
 Jump:
-  BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_PLAN->landing));
+  BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_COMPILED->landing));
 Gosub:
   if (!PushGosub(in, BRINDLE_INDEX + 1)) goto Refused;
-  BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_PLAN->landing));
+  BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_COMPILED->landing));
 Return:
   BRINDLE_CALLED(PopGosub(in, general));
 For:
   BRINDLE_CALLED(For(in, BRINDLE_CODE_REF, general));
 ForSingles :  // For() with operands that cannot fail
 {
-  Value& var = *BRINDLE_PLAN->var;
+  Value& var = *BRINDLE_COMPILED->var;
   if (var.isArray || in.forDepth >= kMaxFor) goto Refused;
-  var.number = SingleValue(BRINDLE_PLAN->expr);
-  double limit = SingleValue(BRINDLE_PLAN->more[0]);
-  double step = BRINDLE_PLAN->more.size() > 1 ? SingleValue(BRINDLE_PLAN->more[1]) : 1.0;
+  var.number = SingleValue(BRINDLE_COMPILED->expr);
+  double limit = SingleValue(BRINDLE_COMPILED->more[0]);
+  double step = BRINDLE_COMPILED->more.size() > 1 ? SingleValue(BRINDLE_COMPILED->more[1]) : 1.0;
   ForFrame& frame = in.forStack[in.forDepth];  // pushed when the loop runs
-  SetForFrame(frame, BRINDLE_PLAN->varKey, limit, step, BRINDLE_INDEX + 1, BRINDLE_PLAN->var,
+  SetForFrame(frame, BRINDLE_COMPILED->varKey, limit, step, BRINDLE_INDEX + 1, BRINDLE_COMPILED->var,
               in.variables.generation);
-  if (ForEnded(frame, var.number)) BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_PLAN->target));
+  if (ForEnded(frame, var.number)) BRINDLE_DONE_AT_INSIDE(OffsetOf(BRINDLE_COMPILED->target));
   ++in.forDepth;
   BRINDLE_DONE_INSIDE;
 }
@@ -395,10 +397,10 @@ NextNamed :  // the variable named, when it is the innermost loop's
   int32_t depth = in.forDepth;
   if (depth == 0) goto Refused;
   const ForFrame& frame = TopFor(in, depth);
-  if (BRINDLE_PLAN->varKey != frame.varKey) goto NextCalled;
-  double value = BRINDLE_PLAN->var->number + frame.step;
+  if (BRINDLE_COMPILED->varKey != frame.varKey) goto NextCalled;
+  double value = BRINDLE_COMPILED->var->number + frame.step;
   uint64_t back = frame.returnOffset;
-  BRINDLE_PLAN->var->number = value;
+  BRINDLE_COMPILED->var->number = value;
   if (ForEnded(frame, value)) {
     in.forDepth = depth - 1;
     BRINDLE_DONE;
@@ -408,21 +410,21 @@ NextNamed :  // the variable named, when it is the innermost loop's
 NextCalled:
   BRINDLE_CALLED(Next(in, BRINDLE_CODE_REF, general));
 SetElementSingles:
-  if (!ElementAt1(*BRINDLE_PLAN->var,
-                  BRINDLE_PLAN->more[0].ops[0].code == kVar ? BRINDLE_PLAN->more[0].ops[0].var->number
-                                                            : BRINDLE_PLAN->more[0].ops[0].number,
+  if (!ElementAt1(*BRINDLE_COMPILED->var,
+                  BRINDLE_COMPILED->more[0].ops[0].code == kVar ? BRINDLE_COMPILED->more[0].ops[0].var->number
+                                                                : BRINDLE_COMPILED->more[0].ops[0].number,
                   element))
     goto Refused;
-  *element = BRINDLE_PLAN->expr.ops[0].code == kVar ? BRINDLE_PLAN->expr.ops[0].var->number
-                                                    : BRINDLE_PLAN->expr.ops[0].number;
+  *element = BRINDLE_COMPILED->expr.ops[0].code == kVar ? BRINDLE_COMPILED->expr.ops[0].var->number
+                                                        : BRINDLE_COMPILED->expr.ops[0].number;
   BRINDLE_DONE_INSIDE;
 SetElementAtVar:
-  if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;
-  *element = BRINDLE_PLAN->right->number;
+  if (!ElementAt1(*BRINDLE_COMPILED->var, BRINDLE_COMPILED->left->number, element)) goto Refused;
+  *element = BRINDLE_COMPILED->right->number;
   BRINDLE_DONE_INSIDE;
 SetElementAtVarNum:
-  if (!ElementAt1(*BRINDLE_PLAN->var, BRINDLE_PLAN->left->number, element)) goto Refused;
-  *element = BRINDLE_PLAN->constant;
+  if (!ElementAt1(*BRINDLE_COMPILED->var, BRINDLE_COMPILED->left->number, element)) goto Refused;
+  *element = BRINDLE_COMPILED->constant;
   BRINDLE_DONE_INSIDE;
 PassOver:
   at += sizeof(Command);
@@ -434,7 +436,7 @@ Compile:
   BRINDLE_DISPATCH_INSIDE;
 
 RunExpression:
-  op = BRINDLE_PLAN->expr.ops.data();
+  op = BRINDLE_COMPILED->expr.ops.data();
   sp = 0;
   BRINDLE_EXPR_FIRST;
 #define BRINDLE_EXPR_REFUSED goto Refused
@@ -526,7 +528,7 @@ KindSwitch:
 #undef BRINDLE_GOTO_KIND
 #undef BRINDLE_INDEX
 #undef BRINDLE_COMMAND
-#undef BRINDLE_PLAN
+#undef BRINDLE_COMPILED
 #undef BRINDLE_CODE_REF
 #undef BRINDLE_EXPR_THEN
 #undef BRINDLE_TESTS_TestResult
